@@ -1,0 +1,103 @@
+#include "driver/console_texts.h"
+
+#include "driver/build_texts.h"
+
+namespace vemo::driver {
+namespace {
+
+using platform::Console;
+namespace texts = build_texts;
+
+void print_in(Console& console, int colour, std::string_view text) {
+  console.set_colour(colour);
+  console.print(text);
+}
+
+// A bullet in dark grey after `line_break`: how every status line, and
+// most lines of the blocks, begin.
+void bullet_line(Console& console, std::string_view line_break) {
+  console.set_colour(colour::kDarkGrey);
+  console.print(line_break);
+  console.print(" ");
+  console.print(kBullet);
+}
+
+void contact_line(Console& console, std::string_view label,
+                  std::string_view value) {
+  bullet_line(console, "\n\r");
+  print_in(console, colour::kLightCyan, label);
+  print_in(console, colour::kWhite, value);
+}
+
+void node_line(Console& console, std::string_view what, std::string_view value,
+               std::string_view suffix) {
+  console.set_colour(colour::kCyan);
+  console.print("\r\n             ");
+  console.print(what);
+  console.print(value);
+  console.print(suffix);
+}
+
+}  // namespace
+
+void show_title(Console& console) {
+  bullet_line(console, "");
+  print_in(console, colour::kLightCyan, " ");
+  console.print(texts::kTitle);
+  console.print(" ");
+  print_in(console, colour::kLightBlue, "v");
+  console.print(texts::kVersion);
+  if (texts::kReleaseStage.starts_with("BETA")) {
+    print_in(console, colour::kWhite + platform::kBlink, "\xE1\r\n");
+  } else if (texts::kReleaseStage.starts_with("GAMMA")) {
+    print_in(console, colour::kWhite, "\xE2\r\n");
+  } else {
+    console.print("\r\n");
+  }
+  bullet_line(console, "");
+  console.print(" (c)");
+  print_in(console, colour::kCyan, " ");
+  console.print(texts::kCredit);
+  console.print(" ");
+  print_in(console, colour::kLightBlue, texts::kYears);
+  console.print("\r\n");
+}
+
+void show_usage(Console& console) {
+  bullet_line(console, "\n\r");
+  print_in(console, colour::kLightGrey, " Usage - ");
+  print_in(console, colour::kWhite, "VEMO nodenumber hostname options\n\n\r");
+  print_in(console, colour::kLightGrey, "   eg...   VEMO 1 @");
+  console.print(texts::kExampleHost);
+  console.print(" /Cc:\\ra\\vemo.col");
+  print_in(console, colour::kWhite, "\r\n\n   Options...");
+  print_in(console, colour::kLightGrey,
+           "\r\n\n   /C<filespec>    - Full path & name of colour config "
+           "file.  Do NOT include <>");
+  print_in(console, colour::kLightGrey,
+           "\r\n   /NOHANDLES      - Do not generate 'handle' internet "
+           "address");
+  print_in(console, colour::kWhite,
+           "\r\n\n   (NB:  Options ARE case sensitive)");
+}
+
+void show_contact(Console& console) {
+  bullet_line(console, "\n\n\r");
+  print_in(console, colour::kLightGrey, " Contacting Quillmere Software...");
+  contact_line(console, " BBS     - ", texts::kBbsName);
+  node_line(console, "Node 1 - ", texts::kNode1Phone, " - 33.6k");
+  node_line(console, "Node 2 - ", texts::kNode2Phone, " - 33.6k");
+  node_line(console, "FidoNet ", texts::kFidoNetAddress, " - 24 hours");
+  contact_line(console, " FAX     - ", texts::kFaxNumber);
+  contact_line(console, " Email   - ", texts::kEmail);
+  contact_line(console, " WWW     - ", texts::kWeb);
+  console.print("\r");
+}
+
+void show_status(Console& console, std::string_view text) {
+  bullet_line(console, "\n\r");
+  print_in(console, colour::kGreen, text);
+  console.set_colour(colour::kBlue);
+}
+
+}  // namespace vemo::driver

@@ -1,0 +1,29 @@
+// vemo: shows a BBS caller the internet addresses made from their name and
+// handle, as an ANSI screen the board displays.
+#include <unistd.h>
+
+#include <string_view>
+#include <vector>
+
+#include "driver/program.h"
+#include "platform/ansi_console.h"
+#include "platform/environment.h"
+#include "platform/host_file_system.h"
+#include "platform/standard_streams.h"
+
+int main(int argc, char** argv) {
+  using namespace vemo::platform;
+  const HostEnvironment environment;
+  // The console is standard error, so that standard output carries only
+  // the line break a batch file may capture.
+  AnsiConsole console(
+      choose_console_mode(standard_error_is_terminal(),
+                          environment.get("NO_COLOR"), environment.get("TERM")),
+      [](std::string_view bytes) { write_all(STDERR_FILENO, bytes); });
+  HostFileSystem files;
+  Host host{console, environment, files};
+
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0),
+                                           argv + argc);
+  return vemo::driver::run_program(args, host);
+}

@@ -1,0 +1,54 @@
+#include "driver/program.h"
+
+#include <unistd.h>
+
+#include "driver/console_texts.h"
+#include "driver/fatal.h"
+#include "driver/node_number.h"
+#include "platform/dos_text.h"
+#include "platform/standard_streams.h"
+#include "radata/load_ra_files.h"
+
+namespace vemo::driver {
+namespace {
+
+// Ends a normal run: the line break on standard output, which a DOS text
+// stream writes as CR CR LF, then the cursor back.
+int finish(platform::Console& console) {
+  const bool written =
+      platform::write_all(STDOUT_FILENO, platform::to_dos_text("\r\n"));
+  if (!written) show_status(console, " Unable to write to standard output...");
+  console.restore_cursor();
+  return written ? 0 : 1;
+}
+
+}  // namespace
+
+int run_program(Arguments args, platform::Host& host) {
+  platform::Console& console = host.console;
+  console.hide_cursor();
+  console.clear_screen();
+  show_title(console);
+
+  if (is_help_request(args)) {
+    show_usage(console);
+    show_contact(console);
+    return finish(console);
+  }
+
+  RunState state;
+  // Checked before anything is read: a bad node number never touches the
+  // board's files.
+  state.node_number = convert_node_number(args[0]);
+  if (!is_valid_node(state.node_number)) fail(console, Fatal::kBadNodeNumber);
+  const radata::RaFiles ra_files = radata::load_ra_files(host);
+
+  if (!is_valid_host_argument(args[1])) fail(console, Fatal::kBadHostname);
+  state.host_argument = args[1];
+  apply_options(args, state);
+
+  (void)ra_files;
+  return finish(console);
+}
+
+}  // namespace vemo::driver

@@ -1,0 +1,72 @@
+#include "platform/ansi_console.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/cp437.h"
+
+namespace vemo::platform {
+namespace {
+
+// The PC palette orders its colours blue-green-red, ANSI red-green-blue.
+constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kResetColours = "\x1b[0m";
+
+}  // namespace
+
+ConsoleMode choose_console_mode(bool is_terminal,
+                                std::optional<std::string_view> no_color,
+                                std::optional<std::string_view> term) {
+  if (!is_terminal || term == "dumb") return ConsoleMode::kPlain;
+  if (no_color && !no_color->empty()) return ConsoleMode::kNoColour;
+  return ConsoleMode::kFull;
+}
+
+std::string colour_sequence(int colour) {
+  const int base = colour & 0x0F;
+  const int foreground = (base < 8 ? 30 : 90) + kPcToAnsi[base & 7];
+  const bool blink = (colour & kBlink) != 0;
+  return "\x1b[" + std::to_string(foreground) + (blink ? ";5m" : ";25m");
+}
+
+AnsiConsole::AnsiConsole(ConsoleMode mode, Writer write)
+    : mode_(mode), write_(std::move(write)) {}
+
+AnsiConsole::~AnsiConsole() { flush(); }
+
+void AnsiConsole::set_colour(int colour) {
+  if (mode_ != ConsoleMode::kFull) return;
+  pending_ += colour_sequence(colour);
+}
+
+void AnsiConsole::print(std::string_view text) {
+  append_cp437_as_utf8(pending_, text);
+}
+
+void AnsiConsole::clear_screen() { control(kClearScreen); }
+
+void AnsiConsole::hide_cursor() { control(kHideCursor); }
+
+void AnsiConsole::restore_cursor() {
+  // Back to the terminal's own colours, so the shell's prompt that follows
+  // is not left in the last colour of the run.
+  if (mode_ == ConsoleMode::kFull) pending_ += kResetColours;
+  control(kShowCursor);
+  flush();
+}
+
+void AnsiConsole::flush() {
+  if (pending_.empty()) return;
+  write_(pending_);
+  pending_.clear();
+}
+
+void AnsiConsole::control(std::string_view sequence) {
+  if (mode_ != ConsoleMode::kPlain) pending_ += sequence;
+}
+
+}  // namespace vemo::platform

@@ -1,0 +1,55 @@
+// The host console: code-page-437 text rendered as UTF-8, colours and
+// cursor control as ANSI/ECMA-48 sequences, collected in a buffer and
+// handed to a writer in few pieces.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace vemo::platform {
+
+// Which escape sequences reach the terminal.
+enum class ConsoleMode {
+  kPlain,     // not a terminal, or TERM=dumb: text only
+  kNoColour,  // a terminal with NO_COLOR set: cursor and screen, no colour
+  kFull,      // a terminal: everything
+};
+
+// Chooses the mode from the facts of the host, handed in so that the choice
+// can be tested without a terminal.
+ConsoleMode choose_console_mode(bool is_terminal,
+                                std::optional<std::string_view> no_color,
+                                std::optional<std::string_view> term);
+
+// The SGR sequence for a PC palette colour: foreground only, with blink
+// switched on or off.
+std::string colour_sequence(int colour);
+
+class AnsiConsole final : public Console {
+ public:
+  // `write` receives the rendered bytes at each flush.
+  using Writer = std::function<void(std::string_view)>;
+
+  AnsiConsole(ConsoleMode mode, Writer write);
+  ~AnsiConsole() override;
+
+  void set_colour(int colour) override;
+  void print(std::string_view text) override;
+  void clear_screen() override;
+  void hide_cursor() override;
+  void restore_cursor() override;
+  void flush() override;
+
+ private:
+  void control(std::string_view sequence);
+
+  ConsoleMode mode_;
+  Writer write_;
+  std::string pending_;
+};
+
+}  // namespace vemo::platform

@@ -1,0 +1,118 @@
+#include "platform/ansi_console.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include "platform/cp437.h"
+
+namespace vemo::platform {
+namespace {
+
+constexpr std::string_view kHide = "\x1b[?25l";
+constexpr std::string_view kClear = "\x1b[2J\x1b[H";
+constexpr std::string_view kShowAfterReset = "\x1b[0m\x1b[?25h";
+constexpr std::string_view kSquareBullet = "\xE2\x96\xA0";  // U+25A0
+
+TEST(ChooseConsoleMode, FromTheHostsFacts) {
+  using M = ConsoleMode;
+  const struct {
+    bool terminal;
+    std::optional<std::string_view> no_color, term;
+    ConsoleMode mode;
+  } cases[] = {
+      {false, std::nullopt, "xterm", M::kPlain},
+      {false, "1", "xterm", M::kPlain},
+      {true, std::nullopt, "xterm", M::kFull},
+      {true, std::nullopt, std::nullopt, M::kFull},
+      {true, "", "xterm", M::kFull},  // an empty NO_COLOR does not count
+      {true, "1", "xterm", M::kNoColour},
+      {true, std::nullopt, "dumb", M::kPlain},
+      {true, "1", "dumb", M::kPlain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.terminal << " " << c.no_color.value_or("-") << " "
+                 << c.term.value_or("-"));
+    EXPECT_EQ(choose_console_mode(c.terminal, c.no_color, c.term), c.mode);
+  }
+}
+
+TEST(ColourSequence, PcPaletteToAnsiForeground) {
+  const struct {
+    int colour;
+    std::string_view sgr;
+  } cases[] = {
+      {0, "\x1b[30;25m"},  {1, "\x1b[34;25m"},  {2, "\x1b[32;25m"},
+      {3, "\x1b[36;25m"},  {4, "\x1b[31;25m"},  {6, "\x1b[33;25m"},
+      {7, "\x1b[37;25m"},  {8, "\x1b[90;25m"},  {9, "\x1b[94;25m"},
+      {11, "\x1b[96;25m"}, {12, "\x1b[91;25m"}, {15, "\x1b[97;25m"},
+      {143, "\x1b[97;5m"},  // white, blinking
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour);
+    EXPECT_EQ(colour_sequence(c.colour), c.sgr);
+  }
+}
+
+// Runs the same few console calls in `mode` and returns what reached the
+// writer.
+std::string render(ConsoleMode mode) {
+  std::string written;
+  AnsiConsole console(mode, [&](std::string_view b) { written += b; });
+  console.hide_cursor();
+  console.clear_screen();
+  console.set_colour(8);
+  console.print("\a\n\r \xFE x");
+  console.restore_cursor();
+  return written;
+}
+
+TEST(AnsiConsole, RendersEachModeWithItsSequences) {
+  const std::string text = "\a\n\r " + std::string(kSquareBullet) + " x";
+  EXPECT_EQ(render(ConsoleMode::kFull),
+            std::string(kHide) + std::string(kClear) + "\x1b[90;25m" + text +
+                std::string(kShowAfterReset));
+  EXPECT_EQ(render(ConsoleMode::kNoColour),
+            std::string(kHide) + std::string(kClear) + text + "\x1b[?25h");
+  EXPECT_EQ(render(ConsoleMode::kPlain), text);
+}
+
+TEST(AnsiConsole, HoldsTextUntilFlushed) {
+  std::string written;
+  AnsiConsole console(ConsoleMode::kPlain,
+                      [&](std::string_view b) { written += b; });
+  console.print("abc");
+  EXPECT_EQ(written, "");
+  console.flush();
+  EXPECT_EQ(written, "abc");
+}
+
+// The hand-written table must agree with the C library's own CP437.
+TEST(Cp437, UpperHalfMatchesIconv) {
+  iconv_t converter = iconv_open("UTF-8", "CP437");
+  ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+  for (int byte = 128; byte < 256; ++byte) {
+    char in[1] = {static_cast<char>(byte)};
+    char out[8] = {};
+    char* in_at = in;
+    char* out_at = out;
+    std::size_t in_left = 1, out_left = sizeof out;
+    ASSERT_NE(iconv(converter, &in_at, &in_left, &out_at, &out_left),
+              static_cast<std::size_t>(-1));
+    std::string ours;
+    append_cp437_as_utf8(ours, std::string_view(in, 1));
+    EXPECT_EQ(ours, std::string(out, sizeof out - out_left)) << byte;
+  }
+  iconv_close(converter);
+}
+
+TEST(Cp437, LowerHalfPassesUnchanged) {
+  std::string all;
+  for (int byte = 0; byte < 128; ++byte) all.push_back(static_cast<char>(byte));
+  std::string out;
+  append_cp437_as_utf8(out, all);
+  EXPECT_EQ(out, all);
+}
+
+}  // namespace
+}  // namespace vemo::platform

@@ -1,0 +1,77 @@
+#include "platform/case_insensitive_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string_view>
+
+namespace vemo::platform {
+namespace {
+
+char fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// The first entry of `directory`, in byte order, whose name equals `name`
+// but for letter case.
+std::optional<std::string> find_entry(const std::string& directory,
+                                      std::string_view name) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view candidate = entry->d_name;
+    if (same_ignoring_case(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  closedir(dir);
+  return best;
+}
+
+}  // namespace
+
+std::string resolve_case_insensitive(const std::string& path) {
+  std::string resolved = path.starts_with('/') ? "/" : "";
+  // Once a component matches nothing, nothing below it exists either.
+  bool matching = true;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view component(path.data() + start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;
+
+    const std::string directory = resolved;
+    if (!resolved.empty() && resolved.back() != '/') resolved.push_back('/');
+    const std::size_t component_at = resolved.size();
+    resolved.append(component);
+    if (!matching || component == "." || component == ".." ||
+        exists(resolved)) {
+      continue;
+    }
+    if (const auto entry = find_entry(directory, component)) {
+      resolved.replace(component_at, std::string::npos, *entry);
+    } else {
+      matching = false;
+    }
+  }
+  return resolved;
+}
+
+}  // namespace vemo::platform

@@ -1,0 +1,44 @@
+#include "platform/dos_path.h"
+
+namespace vemo::platform {
+namespace {
+
+bool is_ascii_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char to_upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+std::string drive_variable(char drive) {
+  return std::string("VEMO_DRIVE_") + to_upper(drive);
+}
+
+MappedPath map_dos_path(std::string_view dos_path, const Environment& env) {
+  MappedPath mapped;
+  std::string_view rest = dos_path;
+  if (rest.size() >= 2 && is_ascii_letter(rest[0]) && rest[1] == ':') {
+    const char drive = to_upper(rest[0]);
+    const auto root = env.get(drive_variable(drive));
+    // An empty value is treated as unset: it would silently put the board
+    // at the host's root directory.
+    if (!root || root->empty()) {
+      mapped.missing_drive = drive;
+      return mapped;
+    }
+    rest.remove_prefix(2);
+    mapped.host_path = *root;
+    // "C:RA" is relative to the drive's current directory, which on the
+    // host is the drive's directory itself.
+    if (!rest.empty() && rest[0] != '\\' && mapped.host_path.back() != '/') {
+      mapped.host_path.push_back('/');
+    }
+  }
+  for (char c : rest) mapped.host_path.push_back(c == '\\' ? '/' : c);
+  return mapped;
+}
+
+}  // namespace vemo::platform

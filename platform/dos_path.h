@@ -1,0 +1,30 @@
+// The board's files name each other with DOS paths ("C:\RA\TXT"): the RA
+// variable, the output directory in CONFIG.RA. This is the one place where
+// such a path becomes a path on the host.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+
+namespace vemo::platform {
+
+struct MappedPath {
+  // The host path; meaningful only when `missing_drive` is 0.
+  std::string host_path;
+  // The drive letter (in capitals) whose VEMO_DRIVE_<letter> variable is
+  // not set, so that the path has no place on the host; 0 when mapped.
+  char missing_drive = 0;
+};
+
+// The environment variable that holds the host directory of `drive`.
+std::string drive_variable(char drive);
+
+// Maps a DOS path: every backslash becomes "/", and a leading drive "X:"
+// becomes the value of VEMO_DRIVE_X. A path without a drive is only
+// re-separated, so host paths pass through unchanged. Letter case is left
+// alone here: the file system layer matches names case-insensitively.
+MappedPath map_dos_path(std::string_view dos_path, const Environment& env);
+
+}  // namespace vemo::platform

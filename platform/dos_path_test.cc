@@ -1,0 +1,52 @@
+#include "platform/dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fake_environment.h"
+
+namespace vemo::platform {
+namespace {
+
+using testing::FakeEnvironment;
+
+TEST(MapDosPath, SeparatorsAndDrives) {
+  const FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/bbs/c"},
+                            {"VEMO_DRIVE_D", "/srv/d/"},
+                            {"VEMO_DRIVE_E", ""}};
+  const struct {
+    std::string_view dos;
+    std::string host;
+    char missing;
+  } cases[] = {
+      {"C:\\RA\\CONFIG.RA", "/srv/bbs/c/RA/CONFIG.RA", 0},
+      {"c:\\ra\\config.ra", "/srv/bbs/c/ra/config.ra", 0},
+      {"C:\\RA\\\\USERON.BBS", "/srv/bbs/c/RA//USERON.BBS", 0},
+      {"C:RA\\X", "/srv/bbs/c/RA/X", 0},  // drive-relative
+      {"C:", "/srv/bbs/c", 0},
+      {"D:\\TXT", "/srv/d//TXT", 0},
+      {"D:TXT", "/srv/d/TXT", 0},
+      {"\\NETADDR1.ANS", "/NETADDR1.ANS", 0},  // root of the current drive
+      {"RA\\CONFIG.RA", "RA/CONFIG.RA", 0},
+      {"/srv/bbs/vemo.col", "/srv/bbs/vemo.col", 0},  // a host path as it is
+      {"F:\\RA", "", 'F'},
+      {"f:\\RA", "", 'F'},
+      {"E:\\RA", "", 'E'},  // set but empty
+      {"1:\\RA", "1:/RA", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dos));
+    const MappedPath mapped = map_dos_path(c.dos, env);
+    EXPECT_EQ(mapped.missing_drive, c.missing);
+    if (c.missing == 0) {
+      EXPECT_EQ(mapped.host_path, c.host);
+    }
+  }
+}
+
+TEST(DriveVariable, NamesTheLetterInCapitals) {
+  EXPECT_EQ(drive_variable('c'), "VEMO_DRIVE_C");
+  EXPECT_EQ(drive_variable('Z'), "VEMO_DRIVE_Z");
+}
+
+}  // namespace
+}  // namespace vemo::platform

@@ -1,0 +1,23 @@
+// Read access to the process environment.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vemo::platform {
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // The value of variable `name`, or nothing when it is not set.
+  virtual std::optional<std::string> get(std::string_view name) const = 0;
+};
+
+// The environment this process was started with.
+class HostEnvironment final : public Environment {
+ public:
+  std::optional<std::string> get(std::string_view name) const override;
+};
+
+}  // namespace vemo::platform

@@ -1,0 +1,101 @@
+// The command line as a batch file gives it: help, node numbers, the host
+// argument and the options, run through the real binary.
+#include <gtest/gtest.h>
+
+#include "driver/fatal.h"
+#include "tests/board.h"
+
+namespace vemo::testing {
+namespace {
+
+using driver::Fatal;
+using driver::FatalMessages;
+
+constexpr std::string_view kLineBreak = "\r\r\n";
+
+std::string message(Fatal index) {
+  return std::string(FatalMessages[static_cast<std::size_t>(index)]);
+}
+
+TEST(Help, EveryHelpFormShowsUsageAndContactAndEndsWell) {
+  const std::vector<std::string> forms[] = {
+      {},
+      {"5"},
+      {"/help"},
+      {"?"},
+      {"?x", "@h"},
+      {"/?", "@h"},
+      {"-?", "@h", "/NOHANDLES"},
+      {"-?yes"},
+  };
+  for (const auto& args : forms) {
+    SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
+    // No RA at all: the help reads nothing.
+    const RunResult r = run_vemo({args, {}, {}, {}});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, kLineBreak);
+    EXPECT_TRUE(r.err.starts_with(" \xE2\x96\xA0 VEMO - Skellond v1.00\r\n"));
+    EXPECT_NE(r.err.find(" Usage - VEMO nodenumber hostname options"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("(NB:  Options ARE case sensitive)\n\n\r \xE2\x96\xA0"
+                         " Contacting Quillmere Software..."),
+              std::string::npos);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "escape in a log";
+  }
+}
+
+TEST(NodeNumber, BadNumbersFailBeforeAnythingIsRead) {
+  const char* bad[] = {"10", "0", "-3", "word", "/help", "- 3", "/NOHANDLES"};
+  for (const char* node : bad) {
+    SCOPED_TRACE(node);
+    // RA is unset, so reading anything would give message 0 instead.
+    const RunResult r = run_vemo({{node, "@example.org"}, {}, {}, {}});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(fatal_line(message(Fatal::kBadNodeNumber)) +
+                         "\n\n\r \xE2\x96\xA0 Contacting"),
+              std::string::npos);
+    EXPECT_EQ(r.err.find("USERSON"), std::string::npos);
+  }
+}
+
+TEST(NodeNumber, LenientFormsAreAccepted) {
+  const Board board;
+  const char* good[] = {"3x", " 3", "+3", "65537", "4294967297", "9"};
+  for (const char* node : good) {
+    SCOPED_TRACE(node);
+    const RunResult r = board.run({node, "@example.org"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, kLineBreak);
+  }
+}
+
+TEST(HostArgument, CheckedOnlyAfterTheBoardFilesAreRead) {
+  // Without RA the board files fail first.
+  RunResult r = run_vemo({{"1", "example.org"}, {}, {}, {}});
+  EXPECT_NE(r.err.find(fatal_line(message(Fatal::kRaNotSet))),
+            std::string::npos);
+
+  const Board board;
+  for (const char* host : {"example.org", "", " @x", "/NOHANDLES"}) {
+    SCOPED_TRACE(host);
+    r = board.run({"1", host});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(fatal_line(message(Fatal::kBadHostname))),
+              std::string::npos);
+  }
+  r = board.run({"1", "@"});
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST(Options, UnknownAndLowerCaseOptionsAreIgnored) {
+  const Board board;
+  const RunResult r =
+      board.run({"2", "@example.org", "/nohandles", "/x", "plain", "/C"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, kLineBreak);
+}
+
+}  // namespace
+}  // namespace vemo::testing

@@ -1,0 +1,85 @@
+#include "tests/run_vemo.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vemo::testing {
+namespace {
+
+// An unnamed temporary file to catch one output stream.
+int capture_file() {
+  FILE* file = std::tmpfile();
+  if (file == nullptr) throw std::runtime_error("tmpfile");
+  const int fd = dup(fileno(file));
+  std::fclose(file);
+  return fd;
+}
+
+std::string read_back(int fd) {
+  std::string bytes;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, got);
+  close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+RunResult run_vemo(const Run& run) {
+  const int out = capture_file();
+  const int err = capture_file();
+
+  std::vector<std::string> argv_strings = {VEMO_BINARY};
+  argv_strings.insert(argv_strings.end(), run.args.begin(), run.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings;
+  for (const auto& [name, value] : run.environment) {
+    env_strings.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (!run.working_directory.empty() &&
+        chdir(run.working_directory.c_str()) != 0) {
+      _exit(127);
+    }
+    if (run.file_size_limit) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {static_cast<rlim_t>(*run.file_size_limit),
+                            static_cast<rlim_t>(*run.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+
+  RunResult result;
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = read_back(out);
+  result.err = read_back(err);
+  return result;
+}
+
+}  // namespace vemo::testing
