@@ -8,6 +8,7 @@
 #include "platform/dos_text.h"
 #include "platform/standard_streams.h"
 #include "radata/load_ra_files.h"
+#include "screen/write_address_screen.h"
 
 namespace vemo::driver {
 namespace {
@@ -15,6 +16,9 @@ namespace {
 // Ends a normal run: the line break on standard output, which a DOS text
 // stream writes as CR CR LF, then the cursor back.
 int finish(platform::Console& console) {
+  // The console's text goes out first, so that on a terminal the line break
+  // follows it rather than coming before.
+  console.flush();
   const bool written =
       platform::write_all(STDOUT_FILENO, platform::to_dos_text("\r\n"));
   if (!written) show_status(console, " Unable to write to standard output...");
@@ -47,7 +51,7 @@ int run_program(Arguments args, platform::Host& host) {
   state.host_argument = args[1];
   apply_options(args, state);
 
-  (void)ra_files;
+  screen::write_address_screen(host, state, ra_files);
   return finish(console);
 }
 

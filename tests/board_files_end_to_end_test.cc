@@ -71,11 +71,12 @@ TEST(BoardFiles, ShortAndEmptyFilesReadAsZeros) {
   const Board board;
   board.dir.write("RA/CONFIG.RA", "");
   board.dir.write("RA/USERON.BBS", std::string(1, '\x05'));
-  // An empty output directory names the root; only the reading is
-  // checked here, so the run may stop at the screen.
-  const RunResult r = board.run({"3", "@example.org"});
-  EXPECT_EQ(r.err.find(message(Fatal::kConfigUnreadable)), std::string::npos);
-  EXPECT_EQ(r.err.find(message(Fatal::kUseronUnreadable)), std::string::npos);
+  // A host argument without "@" stops the run right after the reading, so
+  // the empty output directory (the root) is never written to.
+  const RunResult r = board.run({"3", "abc.de"});
+  EXPECT_NE(r.err.find(fatal_line(message(Fatal::kBadHostname))),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(RaVariable, TrailingBackslashAndLongValuesWork) {

@@ -1,0 +1,65 @@
+// The colour configuration file: plain DOS text in fixed columns.
+//
+//   column 0   keyword: BANNER, BOX or ADDRESSES, in capitals
+//   column 25  foreground digit, 0 to 7
+//   column 31  background digit, 0 to 7
+//   column 37  attribute character, 0 normal or 1 bright
+//
+// Lines starting with ";" are comments; empty lines are skipped; a line
+// whose keyword is none of the three is ignored. Later lines override
+// earlier ones for the same role.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "screen/set_colours.h"
+
+namespace vemo::screen {
+
+// Splits the file into lines the way DOS text mode reads it: every CR is
+// dropped and Ctrl-Z ends the file. Only the first kLineColumns bytes of a
+// line are kept, so memory stays small however long a line is, and the
+// tail of a long line never counts as a line of its own.
+class ColourFileLines {
+ public:
+  static constexpr std::size_t kLineColumns = 79;
+  // Receives each line, without its LF, with its number from 1.
+  using LineHandler = std::function<void(int number, std::string_view line)>;
+
+  explicit ColourFileLines(LineHandler handler);
+  // Takes the next bytes of the file; false once Ctrl-Z has ended it.
+  bool feed(std::string_view bytes);
+  // Ends the file, handing over a last line that had no LF.
+  void finish();
+
+ private:
+  void end_line();
+
+  LineHandler handler_;
+  std::string line_;
+  int number_ = 0;
+  bool ended_ = false;
+};
+
+struct ColourLine {
+  enum class Kind {
+    kIgnored,  // comment, empty, or no keyword: nothing to do
+    kValid,    // apply `setting` to `role`
+    kInvalid,  // a keyword, but too short or a column out of range
+  };
+  Kind kind = Kind::kIgnored;
+  ColourRole role = ColourRole::kBanner;
+  ColourSetting setting;
+};
+
+// Reads one line (without its LF). The keywords are case-sensitive prefix
+// tests in the order BANNER, BOX, ADDRESSES, so BOXES counts as BOX.
+ColourLine parse_colour_line(std::string_view line);
+
+// Applies one line to `templates`. False when the line named a role but
+// could not be read; the role then keeps the colours it had.
+bool apply_colour_line(ScreenTemplates& templates, std::string_view line);
+
+}  // namespace vemo::screen

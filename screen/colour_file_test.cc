@@ -1,0 +1,181 @@
+#include "screen/colour_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vemo::screen {
+namespace {
+
+// A colour line with its three fields at their columns.
+std::string line(std::string keyword, char foreground, char background,
+                 char attribute) {
+  std::string text = keyword;
+  text.resize(38, ' ');
+  text[25] = foreground;
+  text[31] = background;
+  text[37] = attribute;
+  return text;
+}
+
+struct Applied {
+  ScreenTemplates templates = default_templates();
+  std::vector<int> invalid_lines;
+};
+
+// Reads `file` as the colour file, `chunk` bytes at a time.
+Applied read_colour_text(std::string_view file, std::size_t chunk = 4096) {
+  Applied applied;
+  ColourFileLines lines([&](int number, std::string_view text) {
+    if (!apply_colour_line(applied.templates, text)) {
+      applied.invalid_lines.push_back(number);
+    }
+  });
+  for (std::size_t at = 0; at < file.size(); at += chunk) {
+    if (!lines.feed(file.substr(at, chunk))) break;
+  }
+  lines.finish();
+  return applied;
+}
+
+std::string title_colour(const Applied& a) {
+  return a.templates.title_bar.substr(kTitleBarColourAt + 2, 7);
+}
+std::string band_colour(const Applied& a) {
+  return a.templates.band.substr(2, 7);
+}
+std::string address_colour(const Applied& a) {
+  return a.templates.name_line.substr(box_row::kC3 + 2, 7);
+}
+
+TEST(ColourFile, LinesAndTheirEffect) {
+  const std::string banner = line("BANNER", '2', '4', '1');
+  const struct {
+    std::string what, file;
+    std::string title, band, addresses;
+    std::vector<int> invalid;
+  } cases[] = {
+      {"defaults", "", "1;37;42", "1;37;42", "1;31;40", {}},
+      {"banner example",
+       "BANNER" + std::string(19, ' ') + "2" + std::string(5, ' ') + "4" +
+           std::string(5, ' ') + "1\n",
+       "1;32;44",
+       "1;37;42",
+       "1;31;40",
+       {}},
+      {"addresses",
+       line("ADDRESSES", '3', '0', '0') + "\n",
+       "1;37;42",
+       "1;37;42",
+       "0;33;40",
+       {}},
+      {"box",
+       line("BOX", '5', '6', '0') + "\n",
+       "1;37;42",
+       "0;35;46",
+       "1;31;40",
+       {}},
+      {"prefixes",
+       line("BOXES", '5', '6', '0') + "\n" + line("BANNERS", '3', '3', '0') +
+           "\n",
+       "0;33;43",
+       "0;35;46",
+       "1;31;40",
+       {}},
+      {"comment, empty, small letters and unknown",
+       ";" + banner + "\n\n" + line("banner", '2', '4', '1') + "\n" +
+           line("TITLE", '2', '4', '1') + "\n" + " " + banner + "\n",
+       "1;37;42",
+       "1;37;42",
+       "1;31;40",
+       {}},
+      {"later line wins",
+       banner + "\n" + line("BANNER", '6', '1', '0') + "\n",
+       "0;36;41",
+       "1;37;42",
+       "1;31;40",
+       {}},
+      {"CR LF and no final LF",
+       banner + "\r\n" + line("BOX", '1', '2', '1'),
+       "1;32;44",
+       "1;31;42",
+       "1;31;40",
+       {}},
+      {"CR anywhere is dropped",
+       "BAN\rNER" + banner.substr(6) + "\n",
+       "1;32;44",
+       "1;37;42",
+       "1;31;40",
+       {}},
+      {"Ctrl-Z ends the file",
+       banner + "\n\x1A" + line("BOX", '1', '2', '1') + "\n",
+       "1;32;44",
+       "1;37;42",
+       "1;31;40",
+       {}},
+      {"Ctrl-Z ends a line too",
+       banner + "\x1A\n",
+       "1;32;44",
+       "1;37;42",
+       "1;31;40",
+       {}},
+      {"short line",
+       "BANNER  2     4\n" + line("BOX", '1', '2', '1') + "\n",
+       "1;37;42",
+       "1;31;42",
+       "1;31;40",
+       {1}},
+      {"short line after a long one keeps nothing stale",
+       banner + "\n" + line("ADDRESSES", '3', '0', '0') + "\nBANNER\n",
+       "1;32;44",
+       "1;37;42",
+       "0;33;40",
+       {3}},
+      {"digits out of range",
+       line("BANNER", '8', '4', '1') + "\n" + line("BOX", '1', 'x', '1') +
+           "\n" + line("ADDRESSES", '1', '2', 'b') + "\n",
+       "1;37;42",
+       "1;37;42",
+       "1;31;40",
+       {1, 2, 3}},
+      {"long line is one line",
+       line("BOX", '1', '2', '1') + std::string(100, ' ') + banner + "\n",
+       "1;37;42",
+       "1;31;42",
+       "1;31;40",
+       {}},
+      {"long comment's tail is no keyword line",
+       ";" + std::string(78, '-') + banner + "\n",
+       "1;37;42",
+       "1;37;42",
+       "1;31;40",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}}) {
+      const Applied a = read_colour_text(c.file, chunk);
+      EXPECT_EQ(title_colour(a), c.title);
+      EXPECT_EQ(band_colour(a), c.band);
+      EXPECT_EQ(address_colour(a), c.addresses);
+      EXPECT_EQ(a.invalid_lines, c.invalid);
+    }
+  }
+}
+
+TEST(ColourFileLines, NumbersEveryPhysicalLineAndCapsItsLength) {
+  std::vector<std::pair<int, std::string>> seen;
+  ColourFileLines lines([&](int number, std::string_view text) {
+    seen.emplace_back(number, std::string(text));
+  });
+  lines.feed(";c\n\n" + std::string(5000, 'x') + "\nlast");
+  lines.finish();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], (std::pair<int, std::string>{1, ";c"}));
+  EXPECT_EQ(seen[1], (std::pair<int, std::string>{2, ""}));
+  EXPECT_EQ(seen[2].second.size(), ColourFileLines::kLineColumns);
+  EXPECT_EQ(seen[3], (std::pair<int, std::string>{4, "last"}));
+}
+
+}  // namespace
+}  // namespace vemo::screen

@@ -1,0 +1,77 @@
+#include "screen/write_address_screen.h"
+
+#include <memory>
+#include <optional>
+
+#include "driver/board_path.h"
+#include "driver/console_texts.h"
+#include "driver/fatal.h"
+#include "platform/dos_text.h"
+#include "screen/address_text.h"
+#include "screen/load_colour_file.h"
+
+namespace vemo::screen {
+namespace {
+
+using driver::Fatal;
+
+// Places `address` in `row`, telling the sysop when it had to be cut.
+void place(platform::Console& console, std::string& row,
+           std::string_view address, std::string_view which, bool shown) {
+  if (!place_address(row, address) && shown) {
+    driver::show_status(console, " " + std::string(which) +
+                                     " address too long for the screen - cut "
+                                     "to 70 characters...");
+  }
+}
+
+}  // namespace
+
+std::string compose_screen(const ScreenTemplates& t, bool no_handles) {
+  std::string screen = t.top_edge + t.title_bar + t.shadow + t.underline +
+                       t.band + t.box_top + t.box_blank + t.row_keep +
+                       t.name_line + t.row_keep;
+  if (!no_handles) screen += t.handle_line + t.row_keep;
+  screen += t.box_blank + t.row_keep + t.box_bottom + t.row_keep +
+            t.footer_bar + t.shadow;
+  return screen;
+}
+
+std::string screen_path(std::string_view output_directory, int node) {
+  return std::string(output_directory) + "\\NETADDR" + std::to_string(node) +
+         ".ANS";
+}
+
+void write_address_screen(platform::Host& host, const driver::RunState& state,
+                          const radata::RaFiles& ra_files) {
+  ScreenTemplates templates = default_templates();
+  load_colour_file(host, state.colour_file_path, templates);
+
+  const std::optional<std::string> path = driver::host_path_for(
+      host, screen_path(radata::output_directory(ra_files.config),
+                        state.node_number));
+  if (!path) driver::fail(host.console, Fatal::kScreenUnwritable);
+  std::unique_ptr<platform::OutputFile> file =
+      host.files.create_replacement(*path);
+  if (!file) driver::fail(host.console, Fatal::kScreenUnwritable);
+
+  const radata::NodeUser user =
+      radata::node_user(ra_files.useron, state.node_number);
+  place(host.console, templates.name_line,
+        normalise_name(user.name) + state.host_argument, "Name", true);
+  place(host.console, templates.handle_line,
+        normalise_name(user.handle) + state.host_argument, "Handle",
+        !state.no_handles);
+  if (state.no_handles) {
+    driver::show_status(host.console, " /NOHANDLES options selected...");
+  }
+
+  const std::string bytes =
+      platform::to_dos_text(compose_screen(templates, state.no_handles));
+  if (!file->write(bytes) || !file->commit()) {
+    file.reset();  // removes the temporary file
+    driver::fail(host.console, Fatal::kScreenUnwritable);
+  }
+}
+
+}  // namespace vemo::screen

@@ -1,0 +1,56 @@
+// The sample board in the repository: made by its generator, and a board
+// the program runs on as the README shows.
+#include "sample/sample_board.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/run_vemo.h"
+#include "tests/temporary_directory.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSampleDrive = fs::path(VEMO_SOURCE_DIR) / "sample/c";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(SampleBoard, CheckedInFilesAreTheGeneratorsOutput) {
+  for (const auto& [name, bytes] : sample::sample_board_files()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(read_file(kSampleDrive / "RA" / name), bytes)
+        << "run: build/make_sample_board sample/c/RA";
+  }
+}
+
+TEST(SampleBoard, RunsWithItsColourFile) {
+  // A copy, so that the test never writes into the source tree.
+  TemporaryDirectory drive;
+  fs::copy(kSampleDrive, drive.path(), fs::copy_options::recursive);
+  const RunResult r = run_vemo(
+      {{"2", "@bbs.example.org", "/CC:\\RA\\VEMO.COL"},
+       {{"RA", sample::kRaDirectory}, {"VEMO_DRIVE_C", drive.path().string()}},
+       {},
+       {}});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_NE(r.err.find("Using colour configuration file - C:\\RA\\VEMO.COL"),
+            std::string::npos);
+  const std::string screen = read_file(drive.path() / "RA/TXT/NETADDR2.ANS");
+  EXPECT_EQ(screen.size(), 1512u);
+  EXPECT_NE(screen.find("\x1b[1;33;40m"), std::string::npos);
+  EXPECT_NE(screen.find("\x8Fsa.lindqvist@bbs.example.org"), std::string::npos);
+  EXPECT_NE(screen.find("moonbeam@bbs.example.org"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vemo::testing

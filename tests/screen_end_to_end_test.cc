@@ -1,0 +1,172 @@
+// The screen file as the board will show it: its bytes, where it goes, and
+// what happens to an earlier one when writing fails.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/fatal.h"
+#include "tests/board.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGolden = std::string(VEMO_SOURCE_DIR) + "/tests/golden/";
+const std::string kScreenFailed(driver::FatalMessages[static_cast<std::size_t>(
+    driver::Fatal::kScreenUnwritable)]);
+const std::string kNoColourFile = status_line(
+    " Unable to open VEMO colour configuration file - using defaults...");
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The names in `directory`, to show that no temporary file was left.
+std::vector<std::string> entries(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Screen, MatchesTheGoldenFiles) {
+  const struct {
+    std::vector<std::string> options;
+    std::string golden;
+  } cases[] = {
+      {{}, "default.ANS"},
+      {{"/NOHANDLES"}, "nohandles.ANS"},
+      {{"/C" + kGolden + "all-roles.col"}, "all-roles.ANS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const Board board;
+    std::vector<std::string> args = {"1", "@abc.de"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult r = board.run(args);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, "\r\r\n");
+    EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS"),
+              read_file(kGolden + c.golden));
+  }
+}
+
+TEST(Screen, StatusLinesInTheirOrder) {
+  const Board board;
+  RunResult r = board.run({"1", "@abc.de", "/NOHANDLES"});
+  EXPECT_TRUE(r.err.ends_with(kNoColourFile +
+                              status_line(" /NOHANDLES options selected...")))
+      << r.err;
+
+  const std::string colours = board.dir / "vemo.col";
+  board.dir.write("vemo.col", ";\nBOX  too short\nBANNER\n");
+  r = board.run({"1", "@abc.de", "/C" + colours});
+  EXPECT_TRUE(r.err.ends_with(
+      status_line(" Using colour configuration file - " + colours) +
+      status_line(" Colour configuration line 2 not valid - ignored...") +
+      status_line(" Colour configuration line 3 not valid - ignored...")))
+      << r.err;
+
+  const std::string host = "@" + std::string(70, 'h');
+  r = board.run({"1", host});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.err.find(status_line(" Name address too long for the screen - "
+                                   "cut to 70 characters...")),
+            std::string::npos);
+  const std::string screen = read_file(board.dir / "TXT/NETADDR1.ANS");
+  EXPECT_NE(screen.find("\x1b[1;31;40m" + ("john.smith" + host).substr(0, 70) +
+                        "\x1b[1;37;42m"),
+            std::string::npos);
+}
+
+TEST(Screen, WrittenWhereConfigSaysThroughTheDriveMapping) {
+  Board board;
+  board.dir.make_directory("Board/out");
+  board.dir.write("RA/CONFIG.RA", radata::encode_config("C:\\BOARD\\OUT"));
+  auto environment = board.environment();
+  environment["VEMO_DRIVE_C"] = board.dir.path().string();
+  // Node 7 lies beyond the two records: its addresses are the host alone.
+  const RunResult r = run_vemo({{"7", "@abc.de"}, environment, {}, {}});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(entries(board.dir / "Board/out"),
+            std::vector<std::string>{"NETADDR7.ANS"});
+  const std::string screen = read_file(board.dir / "Board/out/NETADDR7.ANS");
+  EXPECT_NE(screen.find("\x1b[1;31;40m" + std::string(32, ' ') + "@abc.de" +
+                        std::string(31, ' ')),
+            std::string::npos);
+}
+
+TEST(Screen, ReplacesAnEarlierFileKeepingItsPermissions) {
+  const Board board;
+  const fs::path screen = board.dir / "TXT/NETADDR2.ANS";
+  board.dir.write("TXT/NETADDR2.ANS", "old screen");
+  fs::permissions(screen, fs::perms::owner_read | fs::perms::owner_write |
+                              fs::perms::group_read);
+  const RunResult r = board.run({"2", "@abc.de"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(read_file(screen).size(), 1512u);
+  EXPECT_NE(read_file(screen).find("ann.lee@abc.de"), std::string::npos);
+  EXPECT_EQ(
+      fs::status(screen).permissions() & fs::perms::all,
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(entries(board.dir / "TXT"),
+            std::vector<std::string>{"NETADDR2.ANS"});
+}
+
+// Each way the screen cannot be written ends with message 3, after the
+// colour file's status line, and leaves an earlier screen as it was.
+TEST(Screen, FailuresLeaveTheEarlierScreenAlone) {
+  const struct {
+    std::string what;
+    std::string output_directory;  // written into CONFIG.RA
+    void (*prepare)(const Board&);
+    std::optional<long> file_size_limit;
+  } cases[] = {
+      {"directory missing", "NOPE", nullptr, std::nullopt},
+      {"a component is a file", "TXT/NETADDR1.ANS/SUB", nullptr, std::nullopt},
+      {"the name is a directory", "TXT",
+       [](const Board& b) { b.dir.make_directory("TXT/NETADDR1.ANS/x"); },
+       std::nullopt},
+      {"a write that fails part-way", "TXT", nullptr, 1000},
+      {"an unmapped drive", "Q:\\TXT", nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Board board;
+    const std::string directory = c.output_directory.starts_with("Q:")
+                                      ? c.output_directory
+                                      : board.dir / c.output_directory;
+    board.dir.write("RA/CONFIG.RA", radata::encode_config(directory));
+    if (c.prepare) {
+      c.prepare(board);
+    } else {
+      board.dir.write("TXT/NETADDR1.ANS", "earlier screen");
+    }
+    const auto before = entries(board.dir / "TXT");
+
+    const RunResult r = run_vemo(
+        {{"1", "@abc.de"}, board.environment(), {}, c.file_size_limit});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(kNoColourFile), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(fatal_line(kScreenFailed)), std::string::npos)
+        << r.err;
+    EXPECT_LT(r.err.find(kNoColourFile), r.err.find(kScreenFailed));
+    EXPECT_EQ(entries(board.dir / "TXT"), before);
+    if (!c.prepare) {
+      EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS"), "earlier screen");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vemo::testing
