@@ -9,6 +9,7 @@
 #include "platform/ansi_console.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/interrupts.h"
 #include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
       choose_console_mode(standard_error_is_terminal(),
                           environment.get("NO_COLOR"), environment.get("TERM")),
       [](std::string_view bytes) { write_all(STDERR_FILENO, bytes); });
+  install_interrupt_handlers(console.restore_sequence());
   HostFileSystem files;
   Host host{console, environment, files};
 

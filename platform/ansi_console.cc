@@ -52,11 +52,17 @@ void AnsiConsole::clear_screen() { control(kClearScreen); }
 void AnsiConsole::hide_cursor() { control(kHideCursor); }
 
 void AnsiConsole::restore_cursor() {
+  pending_ += restore_sequence();
+  flush();
+}
+
+std::string AnsiConsole::restore_sequence() const {
+  std::string sequence;
   // Back to the terminal's own colours, so the shell's prompt that follows
   // is not left in the last colour of the run.
-  if (mode_ == ConsoleMode::kFull) pending_ += kResetColours;
-  control(kShowCursor);
-  flush();
+  if (mode_ == ConsoleMode::kFull) sequence += kResetColours;
+  if (mode_ != ConsoleMode::kPlain) sequence += kShowCursor;
+  return sequence;
 }
 
 void AnsiConsole::flush() {

@@ -44,6 +44,10 @@ class AnsiConsole final : public Console {
   void restore_cursor() override;
   void flush() override;
 
+  // The bytes restore_cursor() sends to put the terminal back, for a
+  // signal handler that cannot call it.
+  std::string restore_sequence() const;
+
  private:
   void control(std::string_view sequence);
 

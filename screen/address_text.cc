@@ -4,19 +4,33 @@
 
 namespace vemo::screen {
 
+namespace {
+
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+}  // namespace
+
 std::string normalise_name(std::string_view name) {
   std::string out(name);
   for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
     if (c == ' ') {
       c = '.';
     } else if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c - 'A' + 'a');
-    } else if (byte < 0x20 || byte == 0x7F) {
+    } else if (is_control(c)) {
       c = '?';
     }
   }
   return out;
+}
+
+std::string address_text(std::string_view name, std::string_view host) {
+  std::string address = normalise_name(name);
+  for (char c : host) address.push_back(is_control(c) ? '?' : c);
+  return address;
 }
 
 bool place_address(std::string& row, std::string_view address) {

@@ -14,6 +14,12 @@ namespace vemo::screen {
 // other byte, code-page-437 letters included, stays as it is.
 std::string normalise_name(std::string_view name);
 
+// The address for `name` on `host` (the host argument, "@" included):
+// the normalised name followed by the host. Control bytes in the host
+// become "?" too: a batch file saved with DOS line ends hands its last
+// argument over with a CR, which would otherwise break the screen's row.
+std::string address_text(std::string_view name, std::string_view host);
+
 // Puts `address` into the 70-cell interior of `row` (a box row). Up to 69
 // characters start at cell (72 - L) / 2, one right of centre, as the
 // screen has always placed them; 70 start at cell 0; a longer address is

@@ -27,6 +27,13 @@ TEST(NormaliseName, DotsSmallLettersAndNoControlBytes) {
   }
 }
 
+TEST(AddressText, NameThenHostWithoutControlBytes) {
+  EXPECT_EQ(address_text("John Smith", "@abc.de"), "john.smith@abc.de");
+  EXPECT_EQ(address_text("", "@"), "@");
+  // The host keeps its case; a CR from a DOS batch file does not survive.
+  EXPECT_EQ(address_text("Ann", "@BBS.Example.ORG\r"), "ann@BBS.Example.ORG?");
+}
+
 TEST(PlaceAddress, StartCellAndCutting) {
   const struct {
     std::size_t length;

@@ -25,6 +25,10 @@ std::unique_ptr<platform::InputFile> open_colour_file(platform::Host& host,
 
 void load_colour_file(platform::Host& host, std::string_view path,
                       ScreenTemplates& templates) {
+  // What the console holds so far goes out before the colour file is
+  // opened: a file on a slow or stuck device (a FIFO, a network share) may
+  // keep the run waiting there.
+  host.console.flush();
   std::unique_ptr<platform::InputFile> file = open_colour_file(host, path);
   if (!file) {
     driver::show_status(
@@ -34,8 +38,6 @@ void load_colour_file(platform::Host& host, std::string_view path,
   }
   driver::show_status(
       host.console, " Using colour configuration file - " + std::string(path));
-  // The status lines so far are on the screen before a slow read starts.
-  host.console.flush();
 
   ColourFileLines lines([&](int number, std::string_view line) {
     if (!apply_colour_line(templates, line)) {

@@ -3,24 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "screen/set_colours.h"
+#include "tests/screen_cells.h"
 
 namespace vemo::screen {
 namespace {
-
-// The character cells a template draws: every byte but LF and the bytes
-// of its escape sequences (ESC "[" parameters final-letter).
-int cells(std::string_view bytes) {
-  int count = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\x1b') {
-      i += 2;
-      while (i < bytes.size() && !std::isalpha(bytes[i])) ++i;
-    } else if (bytes[i] != '\n') {
-      ++count;
-    }
-  }
-  return count;
-}
 
 TEST(DefaultTemplates, LengthsAndEightyCellsEach) {
   const ScreenTemplates t = default_templates();
@@ -46,7 +32,7 @@ TEST(DefaultTemplates, LengthsAndEightyCellsEach) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.bytes.size(), c.length);
-    EXPECT_EQ(cells(c.bytes), c.cells);
+    EXPECT_EQ(testing::screen_cells(c.bytes), c.cells);
     EXPECT_EQ(c.bytes.find('\0'), std::string::npos);
     EXPECT_NE(c.bytes.back(), '\n');
   }

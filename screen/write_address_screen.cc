@@ -58,9 +58,9 @@ void write_address_screen(platform::Host& host, const driver::RunState& state,
   const radata::NodeUser user =
       radata::node_user(ra_files.useron, state.node_number);
   place(host.console, templates.name_line,
-        normalise_name(user.name) + state.host_argument, "Name", true);
+        address_text(user.name, state.host_argument), "Name", true);
   place(host.console, templates.handle_line,
-        normalise_name(user.handle) + state.host_argument, "Handle",
+        address_text(user.handle, state.host_argument), "Handle",
         !state.no_handles);
   if (state.no_handles) {
     driver::show_status(host.console, " /NOHANDLES options selected...");

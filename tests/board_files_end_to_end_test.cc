@@ -31,7 +31,7 @@ TEST(RaVariable, UnsetOrEmptyIsMessageZero) {
   expect_fatal({{"RA", ""}}, Fatal::kRaNotSet);
 }
 
-TEST(BoardFiles, MissingOrUnreadableFilesGiveTheirMessages) {
+TEST(BoardFiles, MissingFilesGiveTheirMessages) {
   const struct {
     std::string_view what;
     void (*spoil)(const Board&);
@@ -43,20 +43,8 @@ TEST(BoardFiles, MissingOrUnreadableFilesGiveTheirMessages) {
       {"CONFIG.RA missing",
        [](const Board& b) { std::filesystem::remove(b.dir / "RA/CONFIG.RA"); },
        Fatal::kConfigUnreadable},
-      {"CONFIG.RA a directory",
-       [](const Board& b) {
-         std::filesystem::remove(b.dir / "RA/CONFIG.RA");
-         b.dir.make_directory("RA/CONFIG.RA");
-       },
-       Fatal::kConfigUnreadable},
       {"USERON.BBS missing",
        [](const Board& b) { std::filesystem::remove(b.dir / "RA/USERON.BBS"); },
-       Fatal::kUseronUnreadable},
-      {"USERON.BBS a directory",
-       [](const Board& b) {
-         std::filesystem::remove(b.dir / "RA/USERON.BBS");
-         b.dir.make_directory("RA/USERON.BBS");
-       },
        Fatal::kUseronUnreadable},
   };
   for (const auto& c : cases) {

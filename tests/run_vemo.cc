@@ -34,22 +34,25 @@ std::string read_back(int fd) {
 
 }  // namespace
 
+ExecVectors::ExecVectors(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& environment) {
+  strings_.push_back(VEMO_BINARY);
+  strings_.insert(strings_.end(), args.begin(), args.end());
+  for (const auto& [name, value] : environment) {
+    strings_.push_back(name + "=" + value);
+  }
+  // Only now, with strings_ complete, can pointers into it be taken.
+  for (std::size_t i = 0; i < strings_.size(); ++i) {
+    (i <= args.size() ? argv_ : envp_).push_back(strings_[i].data());
+  }
+  argv_.push_back(nullptr);
+  envp_.push_back(nullptr);
+}
+
 RunResult run_vemo(const Run& run) {
   const int out = capture_file();
   const int err = capture_file();
-
-  std::vector<std::string> argv_strings = {VEMO_BINARY};
-  argv_strings.insert(argv_strings.end(), run.args.begin(), run.args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_strings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_strings;
-  for (const auto& [name, value] : run.environment) {
-    env_strings.push_back(name + "=" + value);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  ExecVectors vectors(run.args, run.environment);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
@@ -68,7 +71,7 @@ RunResult run_vemo(const Run& run) {
                             static_cast<rlim_t>(*run.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execve(argv[0], argv.data(), envp.data());
+    execve(vectors.argv()[0], vectors.argv(), vectors.envp());
     _exit(127);
   }
   int status = 0;

@@ -25,4 +25,22 @@ struct RunResult {
 
 RunResult run_vemo(const Run& run);
 
+// The argument and environment vectors execve() wants for the vemo binary
+// with `args` and `environment`; they point into the object.
+class ExecVectors {
+ public:
+  ExecVectors(const std::vector<std::string>& args,
+              const std::map<std::string, std::string>& environment);
+  ExecVectors(const ExecVectors&) = delete;
+  ExecVectors& operator=(const ExecVectors&) = delete;
+
+  char* const* argv() { return argv_.data(); }
+  char* const* envp() { return envp_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
 }  // namespace vemo::testing

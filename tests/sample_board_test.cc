@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "tests/file_contents.h"
 #include "tests/run_vemo.h"
 #include "tests/temporary_directory.h"
 
@@ -17,13 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSampleDrive = fs::path(VEMO_SOURCE_DIR) / "sample/c";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 TEST(SampleBoard, CheckedInFilesAreTheGeneratorsOutput) {
   for (const auto& [name, bytes] : sample::sample_board_files()) {

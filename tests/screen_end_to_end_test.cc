@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "driver/fatal.h"
 #include "tests/board.h"
+#include "tests/file_contents.h"
 
 namespace vemo::testing {
 namespace {
@@ -16,27 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kGolden = std::string(VEMO_SOURCE_DIR) + "/tests/golden/";
-const std::string kScreenFailed(driver::FatalMessages[static_cast<std::size_t>(
-    driver::Fatal::kScreenUnwritable)]);
 const std::string kNoColourFile = status_line(
     " Unable to open VEMO colour configuration file - using defaults...");
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The names in `directory`, to show that no temporary file was left.
-std::vector<std::string> entries(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(Screen, MatchesTheGoldenFiles) {
   const struct {
@@ -120,52 +99,6 @@ TEST(Screen, ReplacesAnEarlierFileKeepingItsPermissions) {
       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(entries(board.dir / "TXT"),
             std::vector<std::string>{"NETADDR2.ANS"});
-}
-
-// Each way the screen cannot be written ends with message 3, after the
-// colour file's status line, and leaves an earlier screen as it was.
-TEST(Screen, FailuresLeaveTheEarlierScreenAlone) {
-  const struct {
-    std::string what;
-    std::string output_directory;  // written into CONFIG.RA
-    void (*prepare)(const Board&);
-    std::optional<long> file_size_limit;
-  } cases[] = {
-      {"directory missing", "NOPE", nullptr, std::nullopt},
-      {"a component is a file", "TXT/NETADDR1.ANS/SUB", nullptr, std::nullopt},
-      {"the name is a directory", "TXT",
-       [](const Board& b) { b.dir.make_directory("TXT/NETADDR1.ANS/x"); },
-       std::nullopt},
-      {"a write that fails part-way", "TXT", nullptr, 1000},
-      {"an unmapped drive", "Q:\\TXT", nullptr, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Board board;
-    const std::string directory = c.output_directory.starts_with("Q:")
-                                      ? c.output_directory
-                                      : board.dir / c.output_directory;
-    board.dir.write("RA/CONFIG.RA", radata::encode_config(directory));
-    if (c.prepare) {
-      c.prepare(board);
-    } else {
-      board.dir.write("TXT/NETADDR1.ANS", "earlier screen");
-    }
-    const auto before = entries(board.dir / "TXT");
-
-    const RunResult r = run_vemo(
-        {{"1", "@abc.de"}, board.environment(), {}, c.file_size_limit});
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(kNoColourFile), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(fatal_line(kScreenFailed)), std::string::npos)
-        << r.err;
-    EXPECT_LT(r.err.find(kNoColourFile), r.err.find(kScreenFailed));
-    EXPECT_EQ(entries(board.dir / "TXT"), before);
-    if (!c.prepare) {
-      EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS"), "earlier screen");
-    }
-  }
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// CONFIG.RA and USERON.BBS as anyone may have left them, decoded down to
+// the screen's path and its two address rows.
+//
+// Input: byte 0 picks the node, byte 1 the host argument's length, bytes
+// 2-3 (little-endian) CONFIG.RA's length; then the host argument,
+// CONFIG.RA and, in the rest, USERON.BBS.
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "platform/dos_path.h"
+#include "platform/dos_text.h"
+#include "radata/ra_records.h"
+#include "screen/address_text.h"
+#include "screen/write_address_screen.h"
+#include "tests/fake_environment.h"
+
+using namespace vemo;
+
+namespace {
+
+// Takes up to `count` bytes from the front of `input`.
+std::string take(std::string_view& input, std::size_t count) {
+  const std::string_view part = input.substr(0, count);
+  input.remove_prefix(part.size());
+  return std::string(part);
+}
+
+void check_row(const std::string& row, const std::string& blank_row) {
+  using namespace screen::box_row;
+  FUZZ_CHECK(row.size() == kSize);
+  // Nothing outside the 70-cell interior changes.
+  FUZZ_CHECK(row.compare(0, kInteriorAt, blank_row, 0, kInteriorAt) == 0);
+  FUZZ_CHECK(row.compare(kC4, std::string::npos, blank_row, kC4,
+                         std::string::npos) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (input.size() < 4) return 0;
+  const int node = static_cast<unsigned char>(input[0]) % 9 + 1;
+  const std::size_t host_length = static_cast<unsigned char>(input[1]);
+  const std::size_t config_length = static_cast<unsigned char>(input[2]) |
+                                    static_cast<unsigned char>(input[3]) << 8;
+  input.remove_prefix(4);
+  // A command-line argument holds no zero byte.
+  std::string host = "@" + take(input, host_length);
+  std::erase(host, '\0');
+  const std::string config =
+      radata::zero_filled(take(input, config_length), radata::kConfigRecordSize);
+  const std::string useron = radata::zero_filled(std::string(input),
+                                                 radata::kUseronBufferSize);
+
+  const std::string directory = radata::output_directory(config);
+  FUZZ_CHECK(directory.size() <= radata::kOutputDirectoryCapacity);
+  const std::string path = screen::screen_path(directory, node);
+  FUZZ_CHECK(path.find('\0') == std::string::npos);
+  const testing::FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/c"}};
+  const platform::MappedPath mapped = platform::map_dos_path(path, env);
+  FUZZ_CHECK(mapped.host_path.find('\0') == std::string::npos);
+  FUZZ_CHECK(mapped.host_path.find('\\') == std::string::npos);
+
+  const radata::NodeUser user = radata::node_user(useron, node);
+  screen::ScreenTemplates templates = screen::default_templates();
+  const std::string blank_row = templates.name_line;
+  for (const std::string* name : {&user.name, &user.handle}) {
+    FUZZ_CHECK(name->size() <= radata::kNameCapacity);
+    FUZZ_CHECK(name->find('\0') == std::string::npos);
+    for (unsigned char c : screen::normalise_name(*name)) {
+      FUZZ_CHECK(c >= 0x20 && c != 0x7F);
+    }
+  }
+  screen::place_address(templates.name_line,
+                        screen::address_text(user.name, host));
+  screen::place_address(templates.handle_line,
+                        screen::address_text(user.handle, host));
+  check_row(templates.name_line, blank_row);
+  check_row(templates.handle_line, blank_row);
+  vemo::fuzz::check_templates(templates);
+  FUZZ_CHECK(
+      platform::to_dos_text(screen::compose_screen(templates, false)).size() ==
+      1512);
+  FUZZ_CHECK(
+      platform::to_dos_text(screen::compose_screen(templates, true)).size() ==
+      1374);
+  return 0;
+}

@@ -1,0 +1,16 @@
+// What happens when the sysop (or the board, or a hang-up) interrupts a
+// run: the terminal is put back, no temporary file is left, and the
+// process still ends by the signal, so the caller sees why.
+#pragma once
+
+#include <string_view>
+
+namespace vemo::platform {
+
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that write `restore`
+// (the bytes that show the cursor and reset the colours; may be empty) to
+// standard error, remove the temporary file in progress and then end the
+// process by the same signal.
+void install_interrupt_handlers(std::string_view restore);
+
+}  // namespace vemo::platform
