@@ -26,13 +26,12 @@ std::string take(std::string_view& input, std::size_t count) {
   return std::string(part);
 }
 
-void check_row(const std::string& row, const std::string& blank_row) {
+void check_row(const screen::BoxRow& row, const screen::BoxRow& blank_row) {
   using namespace screen::box_row;
-  FUZZ_CHECK(row.size() == kSize);
   // Nothing outside the 70-cell interior changes.
-  FUZZ_CHECK(row.compare(0, kInteriorAt, blank_row, 0, kInteriorAt) == 0);
-  FUZZ_CHECK(row.compare(kC4, std::string::npos, blank_row, kC4,
-                         std::string::npos) == 0);
+  FUZZ_CHECK(screen::view(row).substr(0, kInteriorAt) ==
+             screen::view(blank_row).substr(0, kInteriorAt));
+  FUZZ_CHECK(screen::view(row).substr(kC4) == screen::view(blank_row).substr(kC4));
 }
 
 }  // namespace
@@ -49,10 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // A command-line argument holds no zero byte.
   std::string host = "@" + take(input, host_length);
   std::erase(host, '\0');
-  const std::string config =
-      radata::zero_filled(take(input, config_length), radata::kConfigRecordSize);
-  const std::string useron = radata::zero_filled(std::string(input),
-                                                 radata::kUseronBufferSize);
+  const std::string config = take(input, config_length);
+  const std::string useron = take(input, radata::useron_bytes_used(node));
 
   const std::string directory = radata::output_directory(config);
   FUZZ_CHECK(directory.size() <= radata::kOutputDirectoryCapacity);
@@ -65,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const radata::NodeUser user = radata::node_user(useron, node);
   screen::ScreenTemplates templates = screen::default_templates();
-  const std::string blank_row = templates.name_line;
+  const screen::BoxRow blank_row = templates.name_line;
   for (const std::string* name : {&user.name, &user.handle}) {
     FUZZ_CHECK(name->size() <= radata::kNameCapacity);
     FUZZ_CHECK(name->find('\0') == std::string::npos);

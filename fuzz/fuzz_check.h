@@ -34,35 +34,29 @@ inline bool is_colour_sequence(std::string_view s) {
 // Every template keeps its length and its cells; every sequence a colour
 // role may change is still a colour sequence.
 inline void check_templates(const screen::ScreenTemplates& t) {
-  static const screen::ScreenTemplates defaults = screen::default_templates();
-  const std::string* now[] = {&t.top_edge,   &t.title_bar, &t.shadow,
-                              &t.underline,  &t.band,      &t.box_top,
-                              &t.box_blank,  &t.name_line, &t.handle_line,
-                              &t.box_bottom, &t.footer_bar, &t.row_keep};
-  const std::string* was[] = {
-      &defaults.top_edge,  &defaults.title_bar,  &defaults.shadow,
-      &defaults.underline, &defaults.band,       &defaults.box_top,
-      &defaults.box_blank, &defaults.name_line,  &defaults.handle_line,
-      &defaults.box_bottom, &defaults.footer_bar, &defaults.row_keep};
-  static const auto default_cells = [&] {
+  static const auto default_cells = [] {
     std::array<int, 12> cells{};
-    for (int i = 0; i < 12; ++i) cells[i] = testing::screen_cells(*was[i]);
+    const screen::ScreenTemplates templates = screen::default_templates();
+    const auto defaults = screen::template_views(templates);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      cells[i] = testing::screen_cells(defaults[i]);
+    }
     return cells;
   }();
-  for (int i = 0; i < 12; ++i) {
-    FUZZ_CHECK(now[i]->size() == was[i]->size());
-    FUZZ_CHECK(testing::screen_cells(*now[i]) == default_cells[i]);
-    FUZZ_CHECK(now[i]->find('\0') == std::string::npos);
+  const auto now = screen::template_views(t);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    FUZZ_CHECK(testing::screen_cells(now[i]) == default_cells[i]);
+    FUZZ_CHECK(now[i].find('\0') == std::string_view::npos);
   }
   using namespace screen::box_row;
   FUZZ_CHECK(is_colour_sequence(
-      std::string_view(t.title_bar).substr(screen::kTitleBarColourAt, 10)));
-  FUZZ_CHECK(is_colour_sequence(std::string_view(t.band).substr(0, 10)));
-  FUZZ_CHECK(is_colour_sequence(std::string_view(t.footer_bar).substr(0, 10)));
-  for (const std::string* row : {&t.box_top, &t.box_blank, &t.name_line,
-                                 &t.handle_line, &t.box_bottom}) {
+      screen::view(t.title_bar).substr(screen::kTitleBarColourAt, 10)));
+  FUZZ_CHECK(is_colour_sequence(screen::view(t.band).substr(0, 10)));
+  FUZZ_CHECK(is_colour_sequence(screen::view(t.footer_bar).substr(0, 10)));
+  for (const screen::BoxRow* row : {&t.box_top, &t.box_blank, &t.name_line,
+                                    &t.handle_line, &t.box_bottom}) {
     for (std::size_t at : {kC1, kC2, kC3, kC4, kC5}) {
-      FUZZ_CHECK(is_colour_sequence(std::string_view(*row).substr(at, 10)));
+      FUZZ_CHECK(is_colour_sequence(screen::view(*row).substr(at, 10)));
     }
   }
 }

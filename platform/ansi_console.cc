@@ -34,7 +34,10 @@ std::string colour_sequence(int colour) {
 }
 
 AnsiConsole::AnsiConsole(ConsoleMode mode, Writer write)
-    : mode_(mode), write_(std::move(write)) {}
+    : mode_(mode), write_(std::move(write)) {
+  // Room for a whole run's text, so that it grows without copying.
+  pending_.reserve(4096);
+}
 
 AnsiConsole::~AnsiConsole() { flush(); }
 

@@ -46,6 +46,8 @@ std::optional<std::string> find_entry(const std::string& directory,
 }  // namespace
 
 std::string resolve_case_insensitive(const std::string& path) {
+  // Most paths exist as written; only the others need a component-wise look.
+  if (exists(path)) return path;
   std::string resolved = path.starts_with('/') ? "/" : "";
   // Once a component matches nothing, nothing below it exists either.
   bool matching = true;
@@ -57,7 +59,7 @@ std::string resolve_case_insensitive(const std::string& path) {
     start = end + 1;
     if (component.empty()) continue;
 
-    const std::string directory = resolved;
+    const std::size_t directory_end = resolved.size();
     if (!resolved.empty() && resolved.back() != '/') resolved.push_back('/');
     const std::size_t component_at = resolved.size();
     resolved.append(component);
@@ -65,7 +67,8 @@ std::string resolve_case_insensitive(const std::string& path) {
         exists(resolved)) {
       continue;
     }
-    if (const auto entry = find_entry(directory, component)) {
+    if (const auto entry =
+            find_entry(resolved.substr(0, directory_end), component)) {
       resolved.replace(component_at, std::string::npos, *entry);
     } else {
       matching = false;

@@ -44,14 +44,16 @@ void append_utf8(std::string& out, std::uint16_t code_point) {
 }  // namespace
 
 void append_cp437_as_utf8(std::string& out, std::string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-    } else {
+  std::size_t run = 0;  // start of the bytes below 128 not yet copied
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80) {
+      out.append(text.substr(run, at - run));
       append_utf8(out, kUpperHalf[byte - 0x80]);
+      run = at + 1;
     }
   }
+  out.append(text.substr(run));
 }
 
 }  // namespace vemo::platform

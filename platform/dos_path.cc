@@ -1,5 +1,7 @@
 #include "platform/dos_path.h"
 
+#include <algorithm>
+
 namespace vemo::platform {
 namespace {
 
@@ -37,7 +39,10 @@ MappedPath map_dos_path(std::string_view dos_path, const Environment& env) {
       mapped.host_path.push_back('/');
     }
   }
-  for (char c : rest) mapped.host_path.push_back(c == '\\' ? '/' : c);
+  const std::size_t start = mapped.host_path.size();
+  mapped.host_path.append(rest);
+  std::replace(mapped.host_path.begin() + static_cast<long>(start),
+               mapped.host_path.end(), '\\', '/');
   return mapped;
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 using driver::Fatal;
 
-// The first `size` bytes of the board file `name`, or the run ends with
-// `failure`.
+// Up to `size` bytes from the start of the board file `name`, or the run
+// ends with `failure`.
 std::string load(platform::Host& host, const std::string& ra,
                  std::string_view name, std::size_t size, Fatal failure) {
   // RA is used as set: a trailing backslash gives a doubled one, which the
@@ -23,18 +23,18 @@ std::string load(platform::Host& host, const std::string& ra,
   std::optional<std::string> bytes =
       platform::read_prefix(host.files, *path, size);
   if (!bytes) driver::fail(host.console, failure);
-  return zero_filled(std::move(*bytes), size);
+  return std::move(*bytes);
 }
 
 }  // namespace
 
-RaFiles load_ra_files(platform::Host& host) {
+RaFiles load_ra_files(platform::Host& host, int node) {
   const std::optional<std::string> ra = host.environment.get("RA");
   if (!ra || ra->empty()) driver::fail(host.console, Fatal::kRaNotSet);
   RaFiles files;
   files.config =
-      load(host, *ra, "CONFIG.RA", kConfigRecordSize, Fatal::kConfigUnreadable);
-  files.useron = load(host, *ra, "USERON.BBS", kUseronBufferSize,
+      load(host, *ra, "CONFIG.RA", kConfigBytesUsed, Fatal::kConfigUnreadable);
+  files.useron = load(host, *ra, "USERON.BBS", useron_bytes_used(node),
                       Fatal::kUseronUnreadable);
   return files;
 }

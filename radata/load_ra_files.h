@@ -6,10 +6,11 @@
 
 namespace vemo::radata {
 
-// Reads the start of %RA%\CONFIG.RA, then of %RA%\USERON.BBS. Ends the run
-// with message 0 when RA is unset or empty, 1 when CONFIG.RA and 2 when
-// USERON.BBS cannot be opened and read. Only the bytes the record layouts
-// name are read, however large the files are.
-RaFiles load_ra_files(platform::Host& host);
+// Reads the start of %RA%\CONFIG.RA, then of %RA%\USERON.BBS, as far as
+// the output directory and the record of `node` reach; however large the
+// files are, nothing more is read. Ends the run with message 0 when RA is
+// unset or empty, 1 when CONFIG.RA and 2 when USERON.BBS cannot be opened
+// and read.
+RaFiles load_ra_files(platform::Host& host, int node);
 
 }  // namespace vemo::radata

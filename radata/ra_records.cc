@@ -14,11 +14,6 @@ std::string pascal_string(std::string_view buffer, std::size_t offset,
   return std::string(text);
 }
 
-std::string zero_filled(std::string bytes, std::size_t size) {
-  bytes.resize(size, '\0');
-  return bytes;
-}
-
 std::string output_directory(std::string_view config) {
   return pascal_string(config, kOutputDirectoryOffset,
                        kOutputDirectoryCapacity);
@@ -28,7 +23,7 @@ NodeUser node_user(std::string_view useron, int node) {
   if (node < 1) return {};
   const std::size_t start =
       static_cast<std::size_t>(node - 1) * kUseronRecordSize;
-  if (start + kUseronRecordSize > useron.size()) return {};
+  if (start >= useron.size()) return {};
   const std::string_view record = useron.substr(start, kUseronRecordSize);
   return {pascal_string(record, kNameOffset, kNameCapacity),
           pascal_string(record, kHandleOffset, kNameCapacity)};

@@ -9,26 +9,33 @@
 
 namespace vemo::radata {
 
-// CONFIG.RA: only its first part is read; the output directory is a
-// Pascal string at byte 812.
+// CONFIG.RA: a record of 6331 bytes whose one field used here is the
+// output directory, a Pascal string at byte 812.
 inline constexpr std::size_t kConfigRecordSize = 6331;
 inline constexpr std::size_t kOutputDirectoryOffset = 812;
 inline constexpr std::size_t kOutputDirectoryCapacity = 255;
+// The bytes of CONFIG.RA worth reading: up to the end of that field.
+inline constexpr std::size_t kConfigBytesUsed =
+    kOutputDirectoryOffset + 1 + kOutputDirectoryCapacity;
 
 // USERON.BBS: one 214-byte record per node, node 1 first, no header.
 inline constexpr std::size_t kUseronRecordSize = 214;
-inline constexpr std::size_t kUseronRecordsRead = 10;
-inline constexpr std::size_t kUseronBufferSize =
-    kUseronRecordSize * kUseronRecordsRead;
 inline constexpr std::size_t kNameOffset = 0;
 inline constexpr std::size_t kHandleOffset = 36;
 inline constexpr std::size_t kNameCapacity = 35;
 
-// The bytes loaded from the two files, each zero-filled to its full size
-// where the file was shorter.
+// The bytes of USERON.BBS worth reading for `node`: up to the end of its
+// record.
+constexpr std::size_t useron_bytes_used(int node) {
+  return static_cast<std::size_t>(node) * kUseronRecordSize;
+}
+
+// The start of each file, as far as the program uses it. A file may be
+// shorter: the bytes it lacks count as zero, so a text that runs past the
+// end is cut there and a record beyond the end is empty.
 struct RaFiles {
-  std::string config;  // kConfigRecordSize bytes
-  std::string useron;  // kUseronBufferSize bytes
+  std::string config;
+  std::string useron;
 };
 
 struct NodeUser {
@@ -42,15 +49,11 @@ struct NodeUser {
 std::string pascal_string(std::string_view buffer, std::size_t offset,
                           std::size_t capacity);
 
-// Fills `bytes` with zeros up to `size`, as if the file had held them; a
-// longer input is cut to `size`.
-std::string zero_filled(std::string bytes, std::size_t size);
-
 // The directory CONFIG.RA names for the output file, as a DOS path.
 std::string output_directory(std::string_view config);
 
 // The name and handle of the user on `node` (1 upward); empty for a node
-// whose record lies beyond the buffer.
+// whose record lies beyond the buffer, cut short where the buffer ends.
 NodeUser node_user(std::string_view useron, int node);
 
 }  // namespace vemo::radata

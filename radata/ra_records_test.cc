@@ -10,7 +10,7 @@ namespace {
 std::string useron_with(int node, unsigned char name_length,
                         std::string_view name, unsigned char handle_length,
                         std::string_view handle) {
-  std::string buffer(kUseronBufferSize, '\0');
+  std::string buffer(useron_bytes_used(9), '\0');
   const std::size_t start = (node - 1) * kUseronRecordSize;
   buffer[start + kNameOffset] = static_cast<char>(name_length);
   buffer.replace(start + kNameOffset + 1, name.size(), name);
@@ -45,10 +45,15 @@ TEST(NodeUser, TakesTheLengthPrefixedTexts) {
   }
 }
 
-TEST(NodeUser, RecordBeyondTheBufferIsEmpty) {
-  const std::string buffer = zero_filled(std::string(214, 'x'), 214);
-  EXPECT_EQ(node_user(buffer, 2).name, "");
-  EXPECT_EQ(node_user(buffer, 0).name, "");
+TEST(NodeUser, ShortBuffersReadAsZeros) {
+  const std::string one_record = useron_with(1, 4, "Jaws", 3, "Ann").substr(
+      0, kUseronRecordSize);
+  EXPECT_EQ(node_user(one_record, 2).name, "");
+  EXPECT_EQ(node_user(one_record, 0).name, "");
+  // A record cut inside the name: the name stops where the file does.
+  const NodeUser cut = node_user(one_record.substr(0, 3), 1);
+  EXPECT_EQ(cut.name, "Ja");
+  EXPECT_EQ(cut.handle, "");
 }
 
 TEST(OutputDirectory, PascalStringAtByte812) {
@@ -57,9 +62,7 @@ TEST(OutputDirectory, PascalStringAtByte812) {
   config.replace(813, 9, "C:\\RA\\TXT");
   EXPECT_EQ(output_directory(config), "C:\\RA\\TXT");
   // A file too short to reach the field reads as zeros: an empty path.
-  EXPECT_EQ(
-      output_directory(zero_filled(std::string(812, 'x'), kConfigRecordSize)),
-      "");
+  EXPECT_EQ(output_directory(std::string(812, 'x')), "");
   // A length byte that runs past the end of the buffer stops there.
   std::string cut(820, 'd');
   cut[812] = static_cast<char>(200);

@@ -1,6 +1,6 @@
 #include "screen/address_text.h"
 
-#include "screen/screen_templates.h"
+#include <algorithm>
 
 namespace vemo::screen {
 
@@ -33,13 +33,14 @@ std::string address_text(std::string_view name, std::string_view host) {
   return address;
 }
 
-bool place_address(std::string& row, std::string_view address) {
+bool place_address(BoxRow& row, std::string_view address) {
   constexpr std::size_t kCells = box_row::kInteriorCells;
   const bool fits = address.size() <= kCells;
   if (!fits) address = address.substr(0, kCells);
   const std::size_t start =
       address.size() < kCells ? (kCells + 2 - address.size()) / 2 : 0;
-  row.replace(box_row::kInteriorAt + start, address.size(), address);
+  std::copy(address.begin(), address.end(),
+            row.begin() + static_cast<long>(box_row::kInteriorAt + start));
   return fits;
 }
 

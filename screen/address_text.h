@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/screen_templates.h"
+
 namespace vemo::screen {
 
 // The name as the local part of an address: blanks become dots, ASCII
@@ -25,6 +27,6 @@ std::string address_text(std::string_view name, std::string_view host);
 // screen has always placed them; 70 start at cell 0; a longer address is
 // cut to 70. Cells the text does not cover keep their blanks. Returns
 // false when the address had to be cut.
-bool place_address(std::string& row, std::string_view address);
+bool place_address(BoxRow& row, std::string_view address);
 
 }  // namespace vemo::screen

@@ -48,18 +48,17 @@ TEST(PlaceAddress, StartCellAndCutting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    std::string row = default_templates().name_line;
+    BoxRow row = default_templates().name_line;
     std::string address(c.length, 'a');
     if (c.length > 0) address.back() = 'z';
     EXPECT_EQ(place_address(row, address), c.fits);
-    ASSERT_EQ(row.size(), box_row::kSize);
-    const std::string interior = row.substr(box_row::kInteriorAt, 70);
+    const std::string interior(view(row).substr(box_row::kInteriorAt, 70));
     EXPECT_EQ(interior.substr(0, c.start), std::string(c.start, ' '));
     EXPECT_EQ(interior.substr(c.start, c.placed), address.substr(0, c.placed));
     EXPECT_EQ(interior.substr(c.start + c.placed),
               std::string(70 - c.start - c.placed, ' '));
     // The colour sequence after the interior is untouched.
-    EXPECT_EQ(row.substr(box_row::kC4, 10), "\x1b[1;37;42m");
+    EXPECT_EQ(view(row).substr(box_row::kC4, 10), "\x1b[1;37;42m");
   }
 }
 

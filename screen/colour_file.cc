@@ -19,17 +19,33 @@ ColourFileLines::ColourFileLines(LineHandler handler)
     : handler_(std::move(handler)) {}
 
 bool ColourFileLines::feed(std::string_view bytes) {
-  for (char c : bytes) {
-    if (ended_) break;
-    if (c == kCtrlZ) {
-      ended_ = true;
-    } else if (c == '\n') {
-      end_line();
-    } else if (c != '\r' && line_.size() < kLineColumns) {
-      line_.push_back(c);
-    }
+  if (ended_) return false;
+  // Ctrl-Z ends the file: nothing after it is looked at.
+  if (const std::size_t end = bytes.find(kCtrlZ); end != bytes.npos) {
+    bytes = bytes.substr(0, end);
+    ended_ = true;
+  }
+  // A line at a time: the bytes up to the next LF, of which only what
+  // still fits the line's columns is kept, without its CRs.
+  while (!bytes.empty()) {
+    const std::size_t lf = bytes.find('\n');
+    keep(bytes.substr(0, lf));
+    if (lf == bytes.npos) break;
+    end_line();
+    bytes.remove_prefix(lf + 1);
   }
   return !ended_;
+}
+
+void ColourFileLines::keep(std::string_view piece) {
+  // Runs between CRs are copied whole, as far as the line has room.
+  while (!piece.empty() && line_.size() < kLineColumns) {
+    const std::size_t cr = piece.find('\r');
+    const std::string_view run = piece.substr(0, cr);
+    line_.append(run.substr(0, kLineColumns - line_.size()));
+    if (cr == piece.npos) break;
+    piece.remove_prefix(cr + 1);
+  }
 }
 
 void ColourFileLines::finish() {
@@ -47,6 +63,8 @@ void ColourFileLines::end_line() {
 
 ColourLine parse_colour_line(std::string_view line) {
   ColourLine parsed;
+  // Comments, empty lines and most other lines are done with at once.
+  if (line.empty() || (line[0] != 'B' && line[0] != 'A')) return parsed;
   if (line.starts_with("BANNER")) {
     parsed.role = ColourRole::kBanner;
   } else if (line.starts_with("BOX")) {
@@ -54,7 +72,7 @@ ColourLine parse_colour_line(std::string_view line) {
   } else if (line.starts_with("ADDRESSES")) {
     parsed.role = ColourRole::kAddresses;
   } else {
-    return parsed;  // comments and empty lines fall here too
+    return parsed;
   }
   if (line.size() <= kAttributeColumn ||
       !is_colour_digit(line[kForegroundColumn]) ||

@@ -35,6 +35,8 @@ class ColourFileLines {
   void finish();
 
  private:
+  // Adds the bytes of `piece` (holding no LF) to the line, without CRs.
+  void keep(std::string_view piece);
   void end_line();
 
   LineHandler handler_;

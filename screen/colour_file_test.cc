@@ -39,13 +39,13 @@ Applied read_colour_text(std::string_view file, std::size_t chunk = 4096) {
 }
 
 std::string title_colour(const Applied& a) {
-  return a.templates.title_bar.substr(kTitleBarColourAt + 2, 7);
+  return std::string(view(a.templates.title_bar).substr(kTitleBarColourAt + 2, 7));
 }
 std::string band_colour(const Applied& a) {
-  return a.templates.band.substr(2, 7);
+  return std::string(view(a.templates.band).substr(2, 7));
 }
 std::string address_colour(const Applied& a) {
-  return a.templates.name_line.substr(box_row::kC3 + 2, 7);
+  return std::string(view(a.templates.name_line).substr(box_row::kC3 + 2, 7));
 }
 
 TEST(ColourFile, LinesAndTheirEffect) {

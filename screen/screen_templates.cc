@@ -1,7 +1,5 @@
 #include "screen/screen_templates.h"
 
-#include <string_view>
-
 namespace vemo::screen {
 namespace {
 
@@ -17,44 +15,115 @@ constexpr std::string_view kRestoreCursor = "\x1b[u";
 constexpr std::string_view kColumnOne = "\x1b[255D";
 constexpr std::string_view kReset = "\x1b[0m";
 
-std::string repeat(std::size_t count, char c) { return std::string(count, c); }
+// Fills a template at compile time; a piece too many or too few stops the
+// build, so every template has exactly its size.
+template <std::size_t N>
+class Filler {
+ public:
+  constexpr Filler& text(std::string_view bytes) {
+    for (char c : bytes) put(c);
+    return *this;
+  }
+  constexpr Filler& repeat(std::size_t count, char c) {
+    while (count-- > 0) put(c);
+    return *this;
+  }
+  // A colour sequence ESC "[" a;ff;bb "m".
+  constexpr Filler& colour(std::string_view attribute_foreground_background) {
+    return text("\x1b[").text(attribute_foreground_background).text("m");
+  }
+  constexpr Template<N> done() const {
+    if (at_ != N) throw "template shorter than its size";
+    return bytes_;
+  }
 
-std::string colour(std::string_view attribute_foreground_background) {
-  return "\x1b[" + std::string(attribute_foreground_background) + "m";
+ private:
+  constexpr void put(char c) {
+    if (at_ == N) throw "template longer than its size";
+    bytes_[at_++] = c;
+  }
+
+  Template<N> bytes_{};
+  std::size_t at_ = 0;
+};
+
+constexpr BoxRow make_box_row(std::string_view c3, std::size_t interior_glyphs,
+                              char interior_glyph, std::string_view margin) {
+  return Filler<box_row::kSize>()
+      .colour("1;30;42")
+      .repeat(4, ' ')
+      .colour("1;30;42")
+      .repeat(1, kRightHalf)
+      .colour(c3)
+      .repeat(interior_glyphs, interior_glyph)
+      .colour("1;37;42")
+      .repeat(1, kLeftHalf)
+      .colour("1;37;42")
+      .text(margin)
+      .done();
 }
 
-std::string make_box_row(std::string_view c3, std::string interior,
-                         std::string_view right_margin) {
-  return colour("1;30;42") + repeat(4, ' ') + colour("1;30;42") + kRightHalf +
-         colour(c3) + interior + colour("1;37;42") + kLeftHalf +
-         colour("1;37;42") + std::string(right_margin);
+constexpr ScreenTemplates make_default_templates() {
+  constexpr char kBlankMargin[] = {' ', ' ', ' ', kBlankGlyph, '\0'};
+  const BoxRow address_row =
+      make_box_row("1;31;40", 70, ' ', kBlankMargin);
+  return {
+      // Save, LF and restore make sure a row exists below the cursor (the
+      // screen scrolls if need be) without moving it; the top edge does so
+      // before its last 18 cells, RowKeep after each box row.
+      .top_edge = Filler<106>()
+                      .text("\x1b[40m\x1b[2J\x1b[0;1m")
+                      .repeat(62, kLowerHalf)
+                      .text(kSaveCursor)
+                      .text("\n")
+                      .text(kRestoreCursor)
+                      .repeat(18, kLowerHalf)
+                      .text(kReset)
+                      .done(),
+      .title_bar = Filler<96>()
+                       .text(kColumnOne)
+                       .colour("1;37;42")
+                       .repeat(27, ' ')
+                       .text("Your Internet Address(es)")
+                       .repeat(28, ' ')
+                       .done(),
+      .shadow = Filler<108>()
+                    .text(kColumnOne)
+                    .text("\x1b[0;1;30m")
+                    .repeat(62, kUpperHalf)
+                    .text("\n\x1b[A\x1b[62C")
+                    .repeat(18, kUpperHalf)
+                    .text(kReset)
+                    .done(),
+      .underline = Filler<91>()
+                       .text("\x1b[1;40m")
+                       .repeat(80, kLowerHalf)
+                       .text(kReset)
+                       .done(),
+      .band = Filler<90>().colour("1;37;42").repeat(80, ' ').done(),
+      .box_top = make_box_row("1;30;40", 70, kUpperHalf, kBlankMargin),
+      .box_blank = make_box_row("0;31;40", 70, ' ', "    "),
+      .name_line = address_row,
+      .handle_line = address_row,
+      .box_bottom = make_box_row("1;37;40", 70, kLowerHalf, kBlankMargin),
+      .footer_bar = Filler<90>()
+                        .colour("1;37;42")
+                        .repeat(37, ' ')
+                        .text("VEMO")
+                        .repeat(39, ' ')
+                        .done(),
+      .row_keep = Filler<7>()
+                      .text(kSaveCursor)
+                      .text("\n")
+                      .text(kRestoreCursor)
+                      .done(),
+  };
 }
+
+constexpr ScreenTemplates kDefaultTemplates = make_default_templates();
 
 }  // namespace
 
-ScreenTemplates default_templates() {
-  const std::string blank_margin = "   " + std::string(1, kBlankGlyph);
-  ScreenTemplates t;
-  // Save, LF and restore make sure a row exists below the cursor (the
-  // screen scrolls if need be) without moving it; the top edge does so
-  // before its last 18 cells, RowKeep after each box row.
-  t.top_edge = "\x1b[40m\x1b[2J\x1b[0;1m" + repeat(62, kLowerHalf) +
-               std::string(kSaveCursor) + "\n" + std::string(kRestoreCursor) +
-               repeat(18, kLowerHalf) + std::string(kReset);
-  t.title_bar = std::string(kColumnOne) + colour("1;37;42") + repeat(27, ' ') +
-                "Your Internet Address(es)" + repeat(28, ' ');
-  t.shadow = std::string(kColumnOne) + "\x1b[0;1;30m" + repeat(62, kUpperHalf) +
-             "\n\x1b[A\x1b[62C" + repeat(18, kUpperHalf) + std::string(kReset);
-  t.underline = "\x1b[1;40m" + repeat(80, kLowerHalf) + std::string(kReset);
-  t.band = colour("1;37;42") + repeat(80, ' ');
-  t.box_top = make_box_row("1;30;40", repeat(70, kUpperHalf), blank_margin);
-  t.box_blank = make_box_row("0;31;40", repeat(70, ' '), "    ");
-  t.name_line = make_box_row("1;31;40", repeat(70, ' '), blank_margin);
-  t.handle_line = t.name_line;
-  t.box_bottom = make_box_row("1;37;40", repeat(70, kLowerHalf), blank_margin);
-  t.footer_bar = colour("1;37;42") + repeat(37, ' ') + "VEMO" + repeat(39, ' ');
-  t.row_keep = std::string(kSaveCursor) + "\n" + std::string(kRestoreCursor);
-  return t;
-}
+ScreenTemplates default_templates() { return kDefaultTemplates; }
 
 }  // namespace vemo::screen

@@ -5,8 +5,9 @@
 // the pieces are there to step over the wrap with cursor save/restore.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace vemo::screen {
 
@@ -35,20 +36,41 @@ inline constexpr std::size_t kC4 = 105;
 inline constexpr std::size_t kC5 = 116;
 }  // namespace box_row
 
+// A template is a fixed number of bytes, changed in place but never in
+// length: its size is part of its type.
+template <std::size_t N>
+using Template = std::array<char, N>;
+using BoxRow = Template<box_row::kSize>;
+
 struct ScreenTemplates {
-  std::string top_edge;
-  std::string title_bar;
-  std::string shadow;
-  std::string underline;
-  std::string band;
-  std::string box_top;
-  std::string box_blank;
-  std::string name_line;
-  std::string handle_line;
-  std::string box_bottom;
-  std::string footer_bar;
-  std::string row_keep;
+  Template<106> top_edge;
+  Template<96> title_bar;
+  Template<108> shadow;
+  Template<91> underline;
+  Template<90> band;
+  BoxRow box_top;
+  BoxRow box_blank;
+  BoxRow name_line;
+  BoxRow handle_line;
+  BoxRow box_bottom;
+  Template<90> footer_bar;
+  Template<7> row_keep;
 };
+
+template <std::size_t N>
+constexpr std::string_view view(const Template<N>& bytes) {
+  return {bytes.data(), N};
+}
+
+// All twelve templates in the order of ScreenTemplates' fields, for code
+// that checks every one of them.
+inline std::array<std::string_view, 12> template_views(
+    const ScreenTemplates& t) {
+  return {view(t.top_edge),    view(t.title_bar),  view(t.shadow),
+          view(t.underline),   view(t.band),       view(t.box_top),
+          view(t.box_blank),   view(t.name_line),  view(t.handle_line),
+          view(t.box_bottom),  view(t.footer_bar), view(t.row_keep)};
+}
 
 // The templates with their default colours and empty address rows.
 ScreenTemplates default_templates();

@@ -12,35 +12,35 @@ TEST(DefaultTemplates, LengthsAndEightyCellsEach) {
   const ScreenTemplates t = default_templates();
   const struct {
     const char* name;
-    const std::string& bytes;
+    std::string_view bytes;
     std::size_t length;
     int cells;
   } cases[] = {
-      {"TopEdge", t.top_edge, 106, 80},
-      {"TitleBar", t.title_bar, 96, 80},
-      {"Shadow", t.shadow, 108, 80},
-      {"Underline", t.underline, 91, 80},
-      {"Band", t.band, 90, 80},
-      {"BoxTop", t.box_top, 130, 80},
-      {"BoxBlank", t.box_blank, 130, 80},
-      {"NameLine", t.name_line, 130, 80},
-      {"HandleLine", t.handle_line, 130, 80},
-      {"BoxBottom", t.box_bottom, 130, 80},
-      {"FooterBar", t.footer_bar, 90, 80},
-      {"RowKeep", t.row_keep, 7, 0},
+      {"TopEdge", view(t.top_edge), 106, 80},
+      {"TitleBar", view(t.title_bar), 96, 80},
+      {"Shadow", view(t.shadow), 108, 80},
+      {"Underline", view(t.underline), 91, 80},
+      {"Band", view(t.band), 90, 80},
+      {"BoxTop", view(t.box_top), 130, 80},
+      {"BoxBlank", view(t.box_blank), 130, 80},
+      {"NameLine", view(t.name_line), 130, 80},
+      {"HandleLine", view(t.handle_line), 130, 80},
+      {"BoxBottom", view(t.box_bottom), 130, 80},
+      {"FooterBar", view(t.footer_bar), 90, 80},
+      {"RowKeep", view(t.row_keep), 7, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.bytes.size(), c.length);
     EXPECT_EQ(testing::screen_cells(c.bytes), c.cells);
-    EXPECT_EQ(c.bytes.find('\0'), std::string::npos);
+    EXPECT_EQ(c.bytes.find('\0'), std::string_view::npos);
     EXPECT_NE(c.bytes.back(), '\n');
   }
 }
 
 TEST(DefaultTemplates, BoxRowsHaveTheirPiecesInPlace) {
   const ScreenTemplates t = default_templates();
-  const std::string_view row = t.name_line;
+  const std::string_view row = view(t.name_line);
   EXPECT_EQ(row.substr(box_row::kC1, 10), "\x1b[1;30;42m");
   EXPECT_EQ(row.substr(10, 4), "    ");
   EXPECT_EQ(row.substr(box_row::kC2, 10), "\x1b[1;30;42m");
@@ -51,26 +51,19 @@ TEST(DefaultTemplates, BoxRowsHaveTheirPiecesInPlace) {
   EXPECT_EQ(row[115], '\xDD');
   EXPECT_EQ(row.substr(box_row::kC5, 10), "\x1b[1;37;42m");
   EXPECT_EQ(row.substr(126), "   \xFF");
-  EXPECT_EQ(t.box_blank.substr(126), "    ");
-  EXPECT_EQ(t.box_blank.substr(box_row::kC3, 10), "\x1b[0;31;40m");
+  EXPECT_EQ(view(t.box_blank).substr(126), "    ");
+  EXPECT_EQ(view(t.box_blank).substr(box_row::kC3, 10), "\x1b[0;31;40m");
 }
 
 // The byte positions, across all templates, where two template sets differ.
-std::vector<std::pair<int, std::size_t>> changed(const ScreenTemplates& a,
-                                                 const ScreenTemplates& b) {
-  const std::string* as[] = {&a.top_edge,   &a.title_bar,  &a.shadow,
-                             &a.underline,  &a.band,       &a.box_top,
-                             &a.box_blank,  &a.name_line,  &a.handle_line,
-                             &a.box_bottom, &a.footer_bar, &a.row_keep};
-  const std::string* bs[] = {&b.top_edge,   &b.title_bar,  &b.shadow,
-                             &b.underline,  &b.band,       &b.box_top,
-                             &b.box_blank,  &b.name_line,  &b.handle_line,
-                             &b.box_bottom, &b.footer_bar, &b.row_keep};
-  std::vector<std::pair<int, std::size_t>> positions;
-  for (int t = 0; t < 12; ++t) {
-    EXPECT_EQ(as[t]->size(), bs[t]->size());
-    for (std::size_t i = 0; i < as[t]->size(); ++i) {
-      if ((*as[t])[i] != (*bs[t])[i]) positions.emplace_back(t, i);
+std::vector<std::pair<std::size_t, std::size_t>> changed(
+    const ScreenTemplates& a, const ScreenTemplates& b) {
+  const auto as = template_views(a);
+  const auto bs = template_views(b);
+  std::vector<std::pair<std::size_t, std::size_t>> positions;
+  for (std::size_t t = 0; t < as.size(); ++t) {
+    for (std::size_t i = 0; i < as[t].size(); ++i) {
+      if (as[t][i] != bs[t][i]) positions.emplace_back(t, i);
     }
   }
   return positions;
@@ -79,34 +72,34 @@ std::vector<std::pair<int, std::size_t>> changed(const ScreenTemplates& a,
 TEST(SetColours, BoxBackgroundReachesEveryBoxSequence) {
   ScreenTemplates t = default_templates();
   set_colours(t, ColourRole::kBox, {'0', '5', '6'});
-  EXPECT_EQ(t.band.substr(0, 10), "\x1b[0;35;46m");
-  EXPECT_EQ(t.footer_bar.substr(0, 10), "\x1b[1;37;46m");  // background only
-  for (const std::string* row :
+  EXPECT_EQ(view(t.band).substr(0, 10), "\x1b[0;35;46m");
+  EXPECT_EQ(view(t.footer_bar).substr(0, 10), "\x1b[1;37;46m");  // background only
+  for (const BoxRow* row :
        {&t.box_top, &t.box_blank, &t.name_line, &t.handle_line}) {
-    EXPECT_EQ(row->substr(box_row::kC1, 10), "\x1b[0;35;46m");
-    EXPECT_EQ(row->substr(box_row::kC2, 10), "\x1b[1;30;46m");
-    EXPECT_EQ(row->substr(box_row::kC4, 10), "\x1b[1;37;46m");
-    EXPECT_EQ(row->substr(box_row::kC5, 10), "\x1b[0;35;46m");
+    EXPECT_EQ(view(*row).substr(box_row::kC1, 10), "\x1b[0;35;46m");
+    EXPECT_EQ(view(*row).substr(box_row::kC2, 10), "\x1b[1;30;46m");
+    EXPECT_EQ(view(*row).substr(box_row::kC4, 10), "\x1b[1;37;46m");
+    EXPECT_EQ(view(*row).substr(box_row::kC5, 10), "\x1b[0;35;46m");
   }
-  EXPECT_EQ(t.box_bottom.substr(box_row::kC1, 10), "\x1b[1;30;46m");
-  EXPECT_EQ(t.box_bottom.substr(box_row::kC5, 10), "\x1b[1;37;46m");
+  EXPECT_EQ(view(t.box_bottom).substr(box_row::kC1, 10), "\x1b[1;30;46m");
+  EXPECT_EQ(view(t.box_bottom).substr(box_row::kC5, 10), "\x1b[1;37;46m");
   // The interiors' own colours are not the box's.
-  EXPECT_EQ(t.box_top.substr(box_row::kC3, 10), "\x1b[1;30;40m");
-  EXPECT_EQ(t.name_line.substr(box_row::kC3, 10), "\x1b[1;31;40m");
+  EXPECT_EQ(view(t.box_top).substr(box_row::kC3, 10), "\x1b[1;30;40m");
+  EXPECT_EQ(view(t.name_line).substr(box_row::kC3, 10), "\x1b[1;31;40m");
 }
 
 TEST(SetColours, BannerAndAddressesSetTheirWholeSequence) {
   ScreenTemplates t = default_templates();
   set_colours(t, ColourRole::kBanner, {'1', '2', '4'});
   set_colours(t, ColourRole::kAddresses, {'0', '3', '0'});
-  EXPECT_EQ(t.title_bar.substr(kTitleBarColourAt, 10), "\x1b[1;32;44m");
-  EXPECT_EQ(t.name_line.substr(box_row::kC3, 10), "\x1b[0;33;40m");
-  EXPECT_EQ(t.handle_line.substr(box_row::kC3, 10), "\x1b[0;33;40m");
+  EXPECT_EQ(view(t.title_bar).substr(kTitleBarColourAt, 10), "\x1b[1;32;44m");
+  EXPECT_EQ(view(t.name_line).substr(box_row::kC3, 10), "\x1b[0;33;40m");
+  EXPECT_EQ(view(t.handle_line).substr(box_row::kC3, 10), "\x1b[0;33;40m");
 }
 
 TEST(SetColours, RolesTouchDisjointBytesAndReapplyingOverwrites) {
   const ScreenTemplates base = default_templates();
-  std::vector<std::pair<int, std::size_t>> seen;
+  std::vector<std::pair<std::size_t, std::size_t>> seen;
   for (ColourRole role :
        {ColourRole::kBanner, ColourRole::kBox, ColourRole::kAddresses}) {
     ScreenTemplates t = base;

@@ -1,23 +1,26 @@
 #include "screen/set_colours.h"
 
-#include <string>
+#include <algorithm>
+#include <span>
 
 namespace vemo::screen {
 namespace {
 
 std::size_t digit(char c) { return static_cast<std::size_t>(c - '0'); }
 
-void set_background(std::string& row, std::size_t sequence,
-                    const ColourSetting& setting) {
-  row.replace(sequence + kBackgroundAt, 2,
-              BackgroundCodes[digit(setting.background)]);
+void put(std::span<char> row, std::size_t at, std::string_view code) {
+  std::copy(code.begin(), code.end(), row.begin() + static_cast<long>(at));
 }
 
-void set_all(std::string& row, std::size_t sequence,
+void set_background(std::span<char> row, std::size_t sequence,
+                    const ColourSetting& setting) {
+  put(row, sequence + kBackgroundAt, BackgroundCodes[digit(setting.background)]);
+}
+
+void set_all(std::span<char> row, std::size_t sequence,
              const ColourSetting& setting) {
   row[sequence + kAttributeAt] = setting.attribute;
-  row.replace(sequence + kForegroundAt, 2,
-              ForegroundCodes[digit(setting.foreground)]);
+  put(row, sequence + kForegroundAt, ForegroundCodes[digit(setting.foreground)]);
   set_background(row, sequence, setting);
 }
 
@@ -37,7 +40,7 @@ void set_colours(ScreenTemplates& t, ColourRole role,
     case ColourRole::kBox:
       set_all(t.band, kBandColourAt, setting);
       set_background(t.footer_bar, kFooterBarColourAt, setting);
-      for (std::string* row :
+      for (BoxRow* row :
            {&t.box_top, &t.box_blank, &t.name_line, &t.handle_line}) {
         set_all(*row, kC1, setting);
         set_all(*row, kC5, setting);

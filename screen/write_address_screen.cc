@@ -15,8 +15,11 @@ namespace {
 
 using driver::Fatal;
 
+// The template bytes of a screen with its handle row.
+constexpr std::size_t kScreenBytes = 1504;
+
 // Places `address` in `row`, telling the sysop when it had to be cut.
-void place(platform::Console& console, std::string& row,
+void place(platform::Console& console, BoxRow& row,
            std::string_view address, std::string_view which, bool shown) {
   if (!place_address(row, address) && shown) {
     driver::show_status(console, " " + std::string(which) +
@@ -28,12 +31,17 @@ void place(platform::Console& console, std::string& row,
 }  // namespace
 
 std::string compose_screen(const ScreenTemplates& t, bool no_handles) {
-  std::string screen = t.top_edge + t.title_bar + t.shadow + t.underline +
-                       t.band + t.box_top + t.box_blank + t.row_keep +
-                       t.name_line + t.row_keep;
-  if (!no_handles) screen += t.handle_line + t.row_keep;
-  screen += t.box_blank + t.row_keep + t.box_bottom + t.row_keep +
-            t.footer_bar + t.shadow;
+  std::string screen;
+  screen.reserve(kScreenBytes);
+  auto append = [&](std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) screen += piece;
+  };
+  append({view(t.top_edge), view(t.title_bar), view(t.shadow),
+          view(t.underline), view(t.band), view(t.box_top), view(t.box_blank),
+          view(t.row_keep), view(t.name_line), view(t.row_keep)});
+  if (!no_handles) append({view(t.handle_line), view(t.row_keep)});
+  append({view(t.box_blank), view(t.row_keep), view(t.box_bottom),
+          view(t.row_keep), view(t.footer_bar), view(t.shadow)});
   return screen;
 }
 
