@@ -45,7 +45,8 @@ int run_program(Arguments args, platform::Host& host) {
   // board's files.
   state.node_number = convert_node_number(args[0]);
   if (!is_valid_node(state.node_number)) fail(console, Fatal::kBadNodeNumber);
-  const radata::RaFiles ra_files = radata::load_ra_files(host, state.node_number);
+  const radata::RaFiles ra_files =
+      radata::load_ra_files(host, state.node_number);
 
   if (!is_valid_host_argument(args[1])) fail(console, Fatal::kBadHostname);
   state.host_argument = args[1];

@@ -31,7 +31,8 @@ void check_row(const screen::BoxRow& row, const screen::BoxRow& blank_row) {
   // Nothing outside the 70-cell interior changes.
   FUZZ_CHECK(screen::view(row).substr(0, kInteriorAt) ==
              screen::view(blank_row).substr(0, kInteriorAt));
-  FUZZ_CHECK(screen::view(row).substr(kC4) == screen::view(blank_row).substr(kC4));
+  FUZZ_CHECK(screen::view(row).substr(kC4) ==
+             screen::view(blank_row).substr(kC4));
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ void AnsiConsole::set_colour(int colour) {
   pending_ += colour_sequence(colour);
 }
 
-void AnsiConsole::print(std::string_view text) {
-  append_cp437_as_utf8(pending_, text);
-}
+// Text is kept as code page 437 until the flush; the escape sequences
+// among it are plain ASCII, which the conversion leaves as it is.
+void AnsiConsole::print(std::string_view text) { pending_.append(text); }
 
 void AnsiConsole::clear_screen() { control(kClearScreen); }
 
@@ -70,7 +70,10 @@ std::string AnsiConsole::restore_sequence() const {
 
 void AnsiConsole::flush() {
   if (pending_.empty()) return;
-  write_(pending_);
+  std::string rendered;
+  rendered.reserve(pending_.size() + pending_.size() / 2);
+  append_cp437_as_utf8(rendered, pending_);
+  write_(rendered);
   pending_.clear();
 }
 

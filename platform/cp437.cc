@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace vemo::platform {
 namespace {
@@ -28,17 +29,27 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248-255
 };
 
+// Every code point of the table lies between U+0080 and U+FFFF: two or
+// three bytes of UTF-8.
 void append_utf8(std::string& out, std::uint16_t code_point) {
-  if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  char bytes[3];
+  if (code_point < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (code_point >> 6));
+    bytes[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    out.append(bytes, 2);
   } else {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    bytes[0] = static_cast<char>(0xE0 | (code_point >> 12));
+    bytes[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+    out.append(bytes, 3);
   }
+}
+
+// Whether any of the eight bytes at `at` has its top bit set.
+bool any_upper_half(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return (word & 0x8080808080808080ULL) != 0;
 }
 
 }  // namespace
@@ -46,6 +57,9 @@ void append_utf8(std::string& out, std::uint16_t code_point) {
 void append_cp437_as_utf8(std::string& out, std::string_view text) {
   std::size_t run = 0;  // start of the bytes below 128 not yet copied
   for (std::size_t at = 0; at < text.size(); ++at) {
+    // Console text is mostly plain ASCII: skip it eight bytes at a time.
+    while (at + 8 <= text.size() && !any_upper_half(text, at)) at += 8;
+    if (at >= text.size()) break;
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte >= 0x80) {
       out.append(text.substr(run, at - run));

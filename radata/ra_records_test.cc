@@ -46,8 +46,8 @@ TEST(NodeUser, TakesTheLengthPrefixedTexts) {
 }
 
 TEST(NodeUser, ShortBuffersReadAsZeros) {
-  const std::string one_record = useron_with(1, 4, "Jaws", 3, "Ann").substr(
-      0, kUseronRecordSize);
+  const std::string one_record =
+      useron_with(1, 4, "Jaws", 3, "Ann").substr(0, kUseronRecordSize);
   EXPECT_EQ(node_user(one_record, 2).name, "");
   EXPECT_EQ(node_user(one_record, 0).name, "");
   // A record cut inside the name: the name stops where the file does.

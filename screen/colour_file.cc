@@ -1,5 +1,6 @@
 #include "screen/colour_file.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vemo::screen {
@@ -25,13 +26,23 @@ bool ColourFileLines::feed(std::string_view bytes) {
     bytes = bytes.substr(0, end);
     ended_ = true;
   }
+  // Most files and chunks hold no CR at all, and most lines lie wholly in
+  // one chunk: those lines are handed over where they stand, uncopied.
+  const bool has_cr = bytes.find('\r') != bytes.npos;
   // A line at a time: the bytes up to the next LF, of which only what
   // still fits the line's columns is kept, without its CRs.
   while (!bytes.empty()) {
     const std::size_t lf = bytes.find('\n');
-    keep(bytes.substr(0, lf));
-    if (lf == bytes.npos) break;
-    end_line();
+    if (lf == bytes.npos) {
+      keep(bytes);
+      break;
+    }
+    if (!has_cr && line_.empty()) {
+      handler_(++number_, bytes.substr(0, std::min(lf, kLineColumns)));
+    } else {
+      keep(bytes.substr(0, lf));
+      end_line();
+    }
     bytes.remove_prefix(lf + 1);
   }
   return !ended_;

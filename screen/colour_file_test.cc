@@ -39,7 +39,8 @@ Applied read_colour_text(std::string_view file, std::size_t chunk = 4096) {
 }
 
 std::string title_colour(const Applied& a) {
-  return std::string(view(a.templates.title_bar).substr(kTitleBarColourAt + 2, 7));
+  return std::string(
+      view(a.templates.title_bar).substr(kTitleBarColourAt + 2, 7));
 }
 std::string band_colour(const Applied& a) {
   return std::string(view(a.templates.band).substr(2, 7));

@@ -65,8 +65,7 @@ constexpr BoxRow make_box_row(std::string_view c3, std::size_t interior_glyphs,
 
 constexpr ScreenTemplates make_default_templates() {
   constexpr char kBlankMargin[] = {' ', ' ', ' ', kBlankGlyph, '\0'};
-  const BoxRow address_row =
-      make_box_row("1;31;40", 70, ' ', kBlankMargin);
+  const BoxRow address_row = make_box_row("1;31;40", 70, ' ', kBlankMargin);
   return {
       // Save, LF and restore make sure a row exists below the cursor (the
       // screen scrolls if need be) without moving it; the top edge does so
@@ -112,11 +111,8 @@ constexpr ScreenTemplates make_default_templates() {
                         .text("VEMO")
                         .repeat(39, ' ')
                         .done(),
-      .row_keep = Filler<7>()
-                      .text(kSaveCursor)
-                      .text("\n")
-                      .text(kRestoreCursor)
-                      .done(),
+      .row_keep =
+          Filler<7>().text(kSaveCursor).text("\n").text(kRestoreCursor).done(),
   };
 }
 

@@ -66,10 +66,10 @@ constexpr std::string_view view(const Template<N>& bytes) {
 // that checks every one of them.
 inline std::array<std::string_view, 12> template_views(
     const ScreenTemplates& t) {
-  return {view(t.top_edge),    view(t.title_bar),  view(t.shadow),
-          view(t.underline),   view(t.band),       view(t.box_top),
-          view(t.box_blank),   view(t.name_line),  view(t.handle_line),
-          view(t.box_bottom),  view(t.footer_bar), view(t.row_keep)};
+  return {view(t.top_edge),   view(t.title_bar),  view(t.shadow),
+          view(t.underline),  view(t.band),       view(t.box_top),
+          view(t.box_blank),  view(t.name_line),  view(t.handle_line),
+          view(t.box_bottom), view(t.footer_bar), view(t.row_keep)};
 }
 
 // The templates with their default colours and empty address rows.

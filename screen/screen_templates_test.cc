@@ -73,7 +73,8 @@ TEST(SetColours, BoxBackgroundReachesEveryBoxSequence) {
   ScreenTemplates t = default_templates();
   set_colours(t, ColourRole::kBox, {'0', '5', '6'});
   EXPECT_EQ(view(t.band).substr(0, 10), "\x1b[0;35;46m");
-  EXPECT_EQ(view(t.footer_bar).substr(0, 10), "\x1b[1;37;46m");  // background only
+  EXPECT_EQ(view(t.footer_bar).substr(0, 10),
+            "\x1b[1;37;46m");  // background only
   for (const BoxRow* row :
        {&t.box_top, &t.box_blank, &t.name_line, &t.handle_line}) {
     EXPECT_EQ(view(*row).substr(box_row::kC1, 10), "\x1b[0;35;46m");

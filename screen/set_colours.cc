@@ -14,13 +14,15 @@ void put(std::span<char> row, std::size_t at, std::string_view code) {
 
 void set_background(std::span<char> row, std::size_t sequence,
                     const ColourSetting& setting) {
-  put(row, sequence + kBackgroundAt, BackgroundCodes[digit(setting.background)]);
+  put(row, sequence + kBackgroundAt,
+      BackgroundCodes[digit(setting.background)]);
 }
 
 void set_all(std::span<char> row, std::size_t sequence,
              const ColourSetting& setting) {
   row[sequence + kAttributeAt] = setting.attribute;
-  put(row, sequence + kForegroundAt, ForegroundCodes[digit(setting.foreground)]);
+  put(row, sequence + kForegroundAt,
+      ForegroundCodes[digit(setting.foreground)]);
   set_background(row, sequence, setting);
 }
 

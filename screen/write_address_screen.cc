@@ -19,8 +19,8 @@ using driver::Fatal;
 constexpr std::size_t kScreenBytes = 1504;
 
 // Places `address` in `row`, telling the sysop when it had to be cut.
-void place(platform::Console& console, BoxRow& row,
-           std::string_view address, std::string_view which, bool shown) {
+void place(platform::Console& console, BoxRow& row, std::string_view address,
+           std::string_view which, bool shown) {
   if (!place_address(row, address) && shown) {
     driver::show_status(console, " " + std::string(which) +
                                      " address too long for the screen - cut "

@@ -42,42 +42,73 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
   } cases[] = {
       {"output directory missing",
        [](const Board& b) { point_config_at(b, b.dir / "NOPE"); },
-       {}, {}, 1, fatal(Fatal::kScreenUnwritable)},
+       {},
+       {},
+       1,
+       fatal(Fatal::kScreenUnwritable)},
       {"a path component is a file",
-       [](const Board& b) { point_config_at(b, b.dir / "TXT/NETADDR1.ANS/SUB"); },
-       {}, {}, 1, fatal(Fatal::kScreenUnwritable)},
+       [](const Board& b) {
+         point_config_at(b, b.dir / "TXT/NETADDR1.ANS/SUB");
+       },
+       {},
+       {},
+       1,
+       fatal(Fatal::kScreenUnwritable)},
       {"the output name is a directory",
        [](const Board& b) { replace_with_directory(b, "TXT/NETADDR1.ANS"); },
-       {}, {}, 1, fatal(Fatal::kScreenUnwritable)},
-      {"a write that fails part-way", nullptr, {}, 1000, 1,
+       {},
+       {},
+       1,
+       fatal(Fatal::kScreenUnwritable)},
+      {"a write that fails part-way",
+       nullptr,
+       {},
+       1000,
+       1,
        fatal(Fatal::kScreenUnwritable)},
       {"the output drive is not mapped",
        [](const Board& b) { point_config_at(b, "Q:\\TXT"); },
-       {}, {}, 1,
+       {},
+       {},
+       1,
        status_line(" Drive Q: is not mapped - set VEMO_DRIVE_Q to its "
                    "directory on this machine...")},
       {"CONFIG.RA is a directory",
        [](const Board& b) { replace_with_directory(b, "RA/CONFIG.RA"); },
-       {}, {}, 1, fatal(Fatal::kConfigUnreadable)},
+       {},
+       {},
+       1,
+       fatal(Fatal::kConfigUnreadable)},
       {"CONFIG.RA is a link that loops",
        [](const Board& b) {
          fs::remove(b.dir / "RA/CONFIG.RA");
          fs::create_symlink(b.dir / "RA/CONFIG.RA", b.dir / "RA/CONFIG.RA");
        },
-       {}, {}, 1, fatal(Fatal::kConfigUnreadable)},
+       {},
+       {},
+       1,
+       fatal(Fatal::kConfigUnreadable)},
       {"USERON.BBS is a directory",
        [](const Board& b) { replace_with_directory(b, "RA/USERON.BBS"); },
-       {}, {}, 1, fatal(Fatal::kUseronUnreadable)},
+       {},
+       {},
+       1,
+       fatal(Fatal::kUseronUnreadable)},
       {"USERON.BBS fails while being read",
        [](const Board& b) {
          // Reading the start of a process's own memory fails with EIO.
          fs::remove(b.dir / "RA/USERON.BBS");
          fs::create_symlink("/proc/self/mem", b.dir / "RA/USERON.BBS");
        },
-       {}, {}, 1, fatal(Fatal::kUseronUnreadable)},
+       {},
+       {},
+       1,
+       fatal(Fatal::kUseronUnreadable)},
       {"the colour file is a directory",
        [](const Board& b) { b.dir.make_directory("VEMO.COL"); },
-       {"/C%/VEMO.COL"}, {}, 0,
+       {"/C%/VEMO.COL"},
+       {},
+       0,
        status_line(" Unable to open VEMO colour configuration file - using "
                    "defaults...")},
   };
@@ -89,8 +120,8 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
     const auto before = entries(board.dir / "TXT");
     std::vector<std::string> args = {"1", "@abc.de"};
     for (std::string option : c.options) {
-      args.push_back(option.replace(option.find('%'), 1,
-                                    board.dir.path().string()));
+      args.push_back(
+          option.replace(option.find('%'), 1, board.dir.path().string()));
     }
 
     const RunResult r =

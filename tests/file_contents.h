@@ -18,7 +18,8 @@ inline std::string read_file(const std::filesystem::path& path) {
 }
 
 // The names in `directory`, sorted: shows that no temporary file was left.
-inline std::vector<std::string> entries(const std::filesystem::path& directory) {
+inline std::vector<std::string> entries(
+    const std::filesystem::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     names.push_back(entry.path().filename().string());

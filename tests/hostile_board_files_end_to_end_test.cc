@@ -51,11 +51,10 @@ TEST(HostileBoardFiles, UseronContentsEndUpSafeInTheRow) {
          std::string name;
          for (int i = 0; i < 35; ++i) {
            const auto b = static_cast<unsigned char>(i * 7 + 1);
-           name.push_back(b < 32 || b == 127 ? '?'
-                          : b == ' '         ? '.'
-                          : (b >= 'A' && b <= 'Z')
-                              ? static_cast<char>(b + 32)
-                              : static_cast<char>(b));
+           name.push_back(b < 32 || b == 127       ? '?'
+                          : b == ' '               ? '.'
+                          : (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32)
+                                                   : static_cast<char>(b));
          }
          return name + "@abc.de";
        }()},

@@ -2,13 +2,12 @@
 // to) on a real pseudo-terminal: the terminal must come back with its
 // cursor shown and colours reset, and the process must end by the signal.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -27,8 +26,9 @@ struct Terminal {
 };
 
 // Starts vemo on a new pseudo-terminal with `args` and `environment`.
-Terminal start_on_terminal(const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& environment) {
+Terminal start_on_terminal(
+    const std::vector<std::string>& args,
+    const std::map<std::string, std::string>& environment) {
   ExecVectors vectors(args, environment);
   Terminal terminal;
   terminal.child = forkpty(&terminal.master, nullptr, nullptr, nullptr);
@@ -84,8 +84,7 @@ TEST(Interrupts, TerminalRestoredAndTheSignalEndsTheRun) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal_number);
     EXPECT_TRUE(screen.ends_with("\x1b[0m\x1b[?25h")) << screen;
-    EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS"),
-              "earlier screen");
+    EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS"), "earlier screen");
     EXPECT_EQ(entries(board.dir / "TXT"),
               std::vector<std::string>{"NETADDR1.ANS"});
   }

@@ -34,8 +34,9 @@ std::string read_back(int fd) {
 
 }  // namespace
 
-ExecVectors::ExecVectors(const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& environment) {
+ExecVectors::ExecVectors(
+    const std::vector<std::string>& args,
+    const std::map<std::string, std::string>& environment) {
   strings_.push_back(VEMO_BINARY);
   strings_.insert(strings_.end(), args.begin(), args.end());
   for (const auto& [name, value] : environment) {

@@ -13,9 +13,8 @@ inline int screen_cells(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\x1b') {
       i += 2;
-      while (i < bytes.size() &&
-             !((bytes[i] >= 'A' && bytes[i] <= 'Z') ||
-               (bytes[i] >= 'a' && bytes[i] <= 'z'))) {
+      while (i < bytes.size() && !((bytes[i] >= 'A' && bytes[i] <= 'Z') ||
+                                   (bytes[i] >= 'a' && bytes[i] <= 'z'))) {
         ++i;
       }
     } else if (bytes[i] != '\n') {

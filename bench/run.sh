@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Measures vemo against the process floor with callgrind, which counts
+# instructions and so gives the same figures on a busy machine, and prints
+# each case's instructions, its ratio to the floor and its peak memory.
+#
+#   bench/run.sh            (after building with the default preset)
+#
+# Not part of the tests: it passes or fails nothing, it reports.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+vemo="${VEMO:-$here/../build/vemo}"
+cc="${CC:-gcc}"
+command -v valgrind >/dev/null || { echo "bench: valgrind is needed" >&2; exit 1; }
+[ -x "$vemo" ] || { echo "bench: build vemo first ($vemo)" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# The floor is built by the same compiler, static like vemo.
+"$cc" -O2 -static -o "$work/floor" "$here/floor.c"
+"$cc" -O2 -o "$work/peak_memory" "$here/peak_memory.c"
+
+# Boards: the sample, and the same with a 50 MB USERON.BBS.
+cp -r "$here/../sample/c" "$work/small"
+cp -r "$here/../sample/c" "$work/large"
+truncate -s 50M "$work/large/RA/USERON.BBS"
+# Colour files of 1 and 2 MB: the sample's, then comment lines.
+make_colour_file() {  # SIZE_IN_BYTES OUTPUT
+  {
+    cat "$here/../sample/c/RA/VEMO.COL"
+    local line
+    line="; $(printf '%.0s-' $(seq 1 76))"
+    yes "$line" | head -c "$1" || true  # yes ends by SIGPIPE
+  } >"$2"
+}
+make_colour_file 1048576 "$work/small/RA/MEGA1.COL"
+make_colour_file 2097152 "$work/small/RA/MEGA2.COL"
+cp "$work/small/RA/MEGA1.COL" "$work/large/RA/MEGA1.COL"
+
+floor=""
+row() {  # NAME DRIVE COMMAND...: one line of the table
+  local name="$1" drive="$2"
+  shift 2
+  # A clean environment: the C library's start-up reads all of it.
+  local environment=(env -i RA='C:\RA' VEMO_DRIVE_C="$drive")
+  local count kib
+  count="$("${environment[@]}" valgrind --tool=callgrind \
+    --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')"
+  kib="$("$work/peak_memory" "${environment[@]}" "$@" 2>/dev/null | tail -n 1)"
+  [ -n "$floor" ] || floor="$count"
+  printf '%-44s %12s %8s %10s\n' "$name" "$count" \
+    "$(awk -v a="$count" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')" \
+    "$kib"
+}
+
+printf '%-44s %12s %8s %10s\n' "case" "instructions" "x floor" "peak KiB"
+row "floor: static C program writing CR LF" "$work/small" "$work/floor"
+row "vemo: help" "$work/small" "$vemo"
+row "vemo: screen, sample colour file" "$work/small" \
+  "$vemo" 1 @bbs.example.org '/CC:\RA\VEMO.COL'
+row "vemo: screen, no colour file" "$work/small" "$vemo" 1 @bbs.example.org
+row "vemo: screen, colour file, 50 MB USERON.BBS" "$work/large" \
+  "$vemo" 1 @bbs.example.org '/CC:\RA\VEMO.COL'
+row "vemo: screen, 1 MB colour file" "$work/small" \
+  "$vemo" 1 @bbs.example.org '/CC:\RA\MEGA1.COL'
+row "vemo: screen, 2 MB colour file" "$work/small" \
+  "$vemo" 1 @bbs.example.org '/CC:\RA\MEGA2.COL'
+row "vemo: screen, 1 MB colour, 50 MB USERON.BBS" "$work/large" \
+  "$vemo" 1 @bbs.example.org '/CC:\RA\MEGA1.COL'
