@@ -34,10 +34,10 @@ std::string read_back(int fd) {
 
 }  // namespace
 
-ExecVectors::ExecVectors(
-    const std::vector<std::string>& args,
-    const std::map<std::string, std::string>& environment) {
-  strings_.push_back(VEMO_BINARY);
+ExecVectors::ExecVectors(const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& environment,
+                         const std::string& binary) {
+  strings_.push_back(binary);
   strings_.insert(strings_.end(), args.begin(), args.end());
   for (const auto& [name, value] : environment) {
     strings_.push_back(name + "=" + value);
@@ -50,10 +50,12 @@ ExecVectors::ExecVectors(
   envp_.push_back(nullptr);
 }
 
-RunResult run_vemo(const Run& run) {
+RunResult run_vemo(const Run& run) { return run_program(VEMO_BINARY, run); }
+
+RunResult run_program(const std::string& binary, const Run& run) {
   const int out = capture_file();
   const int err = capture_file();
-  ExecVectors vectors(run.args, run.environment);
+  ExecVectors vectors(run.args, run.environment, binary);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");

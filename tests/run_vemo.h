@@ -25,12 +25,16 @@ struct RunResult {
 
 RunResult run_vemo(const Run& run);
 
+// Runs another of the built programs (`binary`, a path) the same way.
+RunResult run_program(const std::string& binary, const Run& run);
+
 // The argument and environment vectors execve() wants for the vemo binary
 // with `args` and `environment`; they point into the object.
 class ExecVectors {
  public:
   ExecVectors(const std::vector<std::string>& args,
-              const std::map<std::string, std::string>& environment);
+              const std::map<std::string, std::string>& environment,
+              const std::string& binary = VEMO_BINARY);
   ExecVectors(const ExecVectors&) = delete;
   ExecVectors& operator=(const ExecVectors&) = delete;
 
