@@ -9,7 +9,6 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/dos_path.h"
-#include "platform/dos_text.h"
 #include "radata/ra_records.h"
 #include "screen/address_text.h"
 #include "screen/write_address_screen.h"
@@ -78,11 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   check_row(templates.name_line, blank_row);
   check_row(templates.handle_line, blank_row);
   vemo::fuzz::check_templates(templates);
-  FUZZ_CHECK(
-      platform::to_dos_text(screen::compose_screen(templates, false)).size() ==
-      1512);
-  FUZZ_CHECK(
-      platform::to_dos_text(screen::compose_screen(templates, true)).size() ==
-      1374);
+  FUZZ_CHECK(screen::screen_file_bytes(templates, false).size() == 1512);
+  FUZZ_CHECK(screen::screen_file_bytes(templates, true).size() == 1374);
   return 0;
 }

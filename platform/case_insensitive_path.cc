@@ -45,7 +45,7 @@ std::optional<std::string> find_entry(const std::string& directory,
 
 }  // namespace
 
-std::string resolve_case_insensitive(const std::string& path) {
+std::string resolve_case_insensitive(std::string path) {
   // Most paths exist as written; only the others need a component-wise look.
   if (exists(path)) return path;
   std::string resolved = path.starts_with('/') ? "/" : "";

@@ -10,6 +10,6 @@ namespace vemo::platform {
 // replaced by an entry of its directory whose name differs only in ASCII
 // letter case (the first in byte order where several do). Components that
 // match nothing are kept as written, as are "." and "..".
-std::string resolve_case_insensitive(const std::string& path);
+std::string resolve_case_insensitive(std::string path);
 
 }  // namespace vemo::platform

@@ -7,7 +7,10 @@
 
 namespace vemo::platform {
 
-// `text` as DOS text mode writes it: each LF becomes CR LF.
+// Appends `text` to `out` as DOS text mode writes it: each LF as CR LF.
+void append_dos_text(std::string& out, std::string_view text);
+
+// `text` as DOS text mode writes it.
 std::string to_dos_text(std::string_view text);
 
 }  // namespace vemo::platform

@@ -15,8 +15,8 @@ namespace {
 
 using driver::Fatal;
 
-// The template bytes of a screen with its handle row.
-constexpr std::size_t kScreenBytes = 1504;
+// The file's size with the handle row: 1504 template bytes, 8 of them LF.
+constexpr std::size_t kScreenFileBytes = 1512;
 
 // Places `address` in `row`, telling the sysop when it had to be cut.
 void place(platform::Console& console, BoxRow& row, std::string_view address,
@@ -30,11 +30,13 @@ void place(platform::Console& console, BoxRow& row, std::string_view address,
 
 }  // namespace
 
-std::string compose_screen(const ScreenTemplates& t, bool no_handles) {
+std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
   std::string screen;
-  screen.reserve(kScreenBytes);
+  screen.reserve(kScreenFileBytes);
   auto append = [&](std::initializer_list<std::string_view> pieces) {
-    for (std::string_view piece : pieces) screen += piece;
+    for (std::string_view piece : pieces) {
+      platform::append_dos_text(screen, piece);
+    }
   };
   append({view(t.top_edge), view(t.title_bar), view(t.shadow),
           view(t.underline), view(t.band), view(t.box_top), view(t.box_blank),
@@ -74,8 +76,7 @@ void write_address_screen(platform::Host& host, const driver::RunState& state,
     driver::show_status(host.console, " /NOHANDLES options selected...");
   }
 
-  const std::string bytes =
-      platform::to_dos_text(compose_screen(templates, state.no_handles));
+  const std::string bytes = screen_file_bytes(templates, state.no_handles);
   if (!file->write(bytes) || !file->commit()) {
     file.reset();  // removes the temporary file
     driver::fail(host.console, Fatal::kScreenUnwritable);

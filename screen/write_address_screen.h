@@ -11,9 +11,12 @@
 
 namespace vemo::screen {
 
-// The screen's bytes in their fixed order, before DOS text mode turns
-// each LF into CR LF; without the handle row when `no_handles` is set.
-std::string compose_screen(const ScreenTemplates& templates, bool no_handles);
+// The bytes of the screen file: the templates in their fixed order, without
+// the handle row when `no_handles` is set, and each LF written as CR LF,
+// as DOS text mode writes them (the file is for the board, whatever the
+// host).
+std::string screen_file_bytes(const ScreenTemplates& templates,
+                              bool no_handles);
 
 // The DOS path of the screen file: the output directory from CONFIG.RA,
 // a backslash, and NETADDR<node>.ANS.
