@@ -32,7 +32,7 @@ class Filler {
   constexpr Filler& colour(std::string_view attribute_foreground_background) {
     return text("\x1b[").text(attribute_foreground_background).text("m");
   }
-  constexpr Template<N> done() const {
+  constexpr ScreenTemplate<N> done() const {
     if (at_ != N) throw "template shorter than its size";
     return bytes_;
   }
@@ -43,7 +43,7 @@ class Filler {
     bytes_[at_++] = c;
   }
 
-  Template<N> bytes_{};
+  ScreenTemplate<N> bytes_{};
   std::size_t at_ = 0;
 };
 

@@ -39,26 +39,26 @@ inline constexpr std::size_t kC5 = 116;
 // A template is a fixed number of bytes, changed in place but never in
 // length: its size is part of its type.
 template <std::size_t N>
-using Template = std::array<char, N>;
-using BoxRow = Template<box_row::kSize>;
+using ScreenTemplate = std::array<char, N>;
+using BoxRow = ScreenTemplate<box_row::kSize>;
 
 struct ScreenTemplates {
-  Template<106> top_edge;
-  Template<96> title_bar;
-  Template<108> shadow;
-  Template<91> underline;
-  Template<90> band;
+  ScreenTemplate<106> top_edge;
+  ScreenTemplate<96> title_bar;
+  ScreenTemplate<108> shadow;
+  ScreenTemplate<91> underline;
+  ScreenTemplate<90> band;
   BoxRow box_top;
   BoxRow box_blank;
   BoxRow name_line;
   BoxRow handle_line;
   BoxRow box_bottom;
-  Template<90> footer_bar;
-  Template<7> row_keep;
+  ScreenTemplate<90> footer_bar;
+  ScreenTemplate<7> row_keep;
 };
 
 template <std::size_t N>
-constexpr std::string_view view(const Template<N>& bytes) {
+constexpr std::string_view view(const ScreenTemplate<N>& bytes) {
   return {bytes.data(), N};
 }
 
