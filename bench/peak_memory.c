@@ -1,19 +1,31 @@
-/* Runs a command and prints its peak resident memory in KiB:
-     peak_memory COMMAND [ARGUMENT...] */
+/* Runs a command in an environment of its own and prints the command's
+   peak resident memory in KiB:
+     peak_memory [NAME=VALUE...] COMMAND [ARGUMENT...]
+   It takes the environment itself, as env(1) would, so that what is
+   measured is the command alone and not a program that execs it. */
 #include <stdio.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fputs("usage: peak_memory COMMAND [ARGUMENT...]\n", stderr);
+  int first = 1;
+  while (first < argc && strchr(argv[first], '=') != NULL) ++first;
+  if (first >= argc) {
+    fputs("usage: peak_memory [NAME=VALUE...] COMMAND [ARGUMENT...]\n",
+          stderr);
     return 2;
   }
+  char* environment[64];
+  int count = 0;
+  for (int i = 1; i < first && count < 63; ++i) environment[count++] = argv[i];
+  environment[count] = NULL;
+
   pid_t child = fork();
   if (child < 0) return 2;
   if (child == 0) {
-    execvp(argv[1], argv + 1);
+    execve(argv[first], argv + first, environment);
     _exit(127);
   }
   int status = 0;

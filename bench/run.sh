@@ -41,9 +41,9 @@ row() {  # NAME DRIVE COMMAND...: one line of the table
   local name="$1" drive="$2"
   shift 2
   # A clean environment: the C library's start-up reads all of it.
-  local environment=(env -i RA='C:\RA' VEMO_DRIVE_C="$drive")
+  local environment=(RA='C:\RA' VEMO_DRIVE_C="$drive")
   local count kib
-  count="$("${environment[@]}" valgrind --tool=callgrind \
+  count="$(env -i "${environment[@]}" valgrind --tool=callgrind \
     --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p')"
   kib="$("$work/peak_memory" "${environment[@]}" "$@" 2>/dev/null | tail -n 1)"
