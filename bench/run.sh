@@ -32,6 +32,8 @@ make_colour_file() {  # SIZE_IN_BYTES OUTPUT
     yes "$line" | head -c "$1" || true  # yes ends by SIGPIPE
   } >"$2"
 }
+# The three role lines alone, without the sample's comments.
+grep -v '^;' "$here/../sample/c/RA/VEMO.COL" >"$work/small/RA/ROLES.COL"
 make_colour_file 1048576 "$work/small/RA/MEGA1.COL"
 make_colour_file 2097152 "$work/small/RA/MEGA2.COL"
 cp "$work/small/RA/MEGA1.COL" "$work/large/RA/MEGA1.COL"
@@ -58,6 +60,8 @@ row "floor: static C program writing CR LF" "$work/small" "$work/floor"
 row "vemo: help" "$work/small" "$vemo"
 row "vemo: screen, sample colour file" "$work/small" \
   "$vemo" 1 @bbs.example.org '/CC:\RA\VEMO.COL'
+row "vemo: screen, three-line colour file" "$work/small" \
+  "$vemo" 1 @bbs.example.org '/CC:\RA\ROLES.COL'
 row "vemo: screen, no colour file" "$work/small" "$vemo" 1 @bbs.example.org
 row "vemo: screen, colour file, 50 MB USERON.BBS" "$work/large" \
   "$vemo" 1 @bbs.example.org '/CC:\RA\VEMO.COL'
