@@ -104,6 +104,15 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
        {},
        1,
        fatal(Fatal::kUseronUnreadable)},
+      {"the colour file's drive is not mapped",
+       nullptr,
+       {"/CR:\\VEMO.COL"},
+       {},
+       0,
+       status_line(" Drive R: is not mapped - set VEMO_DRIVE_R to its "
+                   "directory on this machine...") +
+           status_line(" Unable to open VEMO colour configuration file - "
+                       "using defaults...")},
       {"the colour file is a directory",
        [](const Board& b) { b.dir.make_directory("VEMO.COL"); },
        {"/C%/VEMO.COL"},
