@@ -129,8 +129,10 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
     const auto before = entries(board.dir / "TXT");
     std::vector<std::string> args = {"1", "@abc.de"};
     for (std::string option : c.options) {
-      args.push_back(
-          option.replace(option.find('%'), 1, board.dir.path().string()));
+      if (const std::size_t at = option.find('%'); at != std::string::npos) {
+        option.replace(at, 1, board.dir.path().string());
+      }
+      args.push_back(option);
     }
 
     const RunResult r =
