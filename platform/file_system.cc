@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
+
 namespace vemo::platform {
 
 std::optional<std::string> read_prefix(FileSystem& files,
@@ -7,15 +9,17 @@ std::optional<std::string> read_prefix(FileSystem& files,
                                        std::size_t max_bytes) {
   auto file = files.open_for_reading(path);
   if (!file) return std::nullopt;
-  std::string bytes(max_bytes, '\0');
-  std::size_t filled = 0;
-  while (filled < max_bytes) {
-    const long got = file->read(bytes.data() + filled, max_bytes - filled);
+  // Read in pieces and kept as they come, so that a generous limit costs
+  // nothing for a small file.
+  std::string bytes;
+  char piece[4096];
+  while (bytes.size() < max_bytes) {
+    const long got =
+        file->read(piece, std::min(sizeof piece, max_bytes - bytes.size()));
     if (got < 0) return std::nullopt;
     if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+    bytes.append(piece, static_cast<std::size_t>(got));
   }
-  bytes.resize(filled);
   return bytes;
 }
 

@@ -44,6 +44,16 @@ TEST(Help, EveryHelpFormShowsUsageAndContactAndEndsWell) {
   }
 }
 
+TEST(Help, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
+  testing::Run run{{}, {}, {}, {}};
+  run.standard_output = "/dev/full";
+  const RunResult r = run_vemo(run);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(
+      r.err.ends_with(status_line(" Unable to write to standard output...")))
+      << r.err;
+}
+
 TEST(NodeNumber, BadNumbersFailBeforeAnythingIsRead) {
   const char* bad[] = {"10", "0", "-3", "word", "/help", "- 3", "/NOHANDLES"};
   for (const char* node : bad) {

@@ -62,7 +62,13 @@ RunResult run_program(const std::string& binary, const Run& run) {
   if (child == 0) {
     const int in = open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
+    if (run.standard_output.empty()) {
+      dup2(out, STDOUT_FILENO);
+    } else {
+      const int redirected = open(run.standard_output.c_str(), O_WRONLY);
+      if (redirected < 0) _exit(127);
+      dup2(redirected, STDOUT_FILENO);
+    }
     dup2(err, STDERR_FILENO);
     if (!run.working_directory.empty() &&
         chdir(run.working_directory.c_str()) != 0) {

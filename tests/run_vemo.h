@@ -14,6 +14,9 @@ struct Run {
   std::map<std::string, std::string> environment;
   std::string working_directory;        // empty: the test's own
   std::optional<long> file_size_limit;  // bytes, with SIGXFSZ ignored
+  // A file that standard output goes to instead of being captured (such
+  // as /dev/full); empty: captured.
+  std::string standard_output = "";
 };
 
 struct RunResult {

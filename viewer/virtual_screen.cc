@@ -30,9 +30,9 @@ std::string_view without_sauce(std::string_view bytes) {
       !bytes.substr(bytes.size() - kSauceSize).starts_with("SAUCE00")) {
     return bytes;
   }
-  bytes.remove_suffix(kSauceSize);
   const std::size_t comments = static_cast<unsigned char>(
-      bytes.data()[bytes.size() + kSauceCommentCount]);
+      bytes[bytes.size() - kSauceSize + kSauceCommentCount]);
+  bytes.remove_suffix(kSauceSize);
   const std::size_t block = kCommentId.size() + comments * kCommentLineSize;
   if (comments > 0 && bytes.size() >= block &&
       bytes.substr(bytes.size() - block).starts_with(kCommentId)) {
