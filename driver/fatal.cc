@@ -23,4 +23,25 @@ void fail(platform::Console& console, Fatal index) {
   std::exit(EXIT_FAILURE);
 }
 
+Fatal fatal_for(radata::FailedStep step) {
+  switch (step) {
+    case radata::FailedStep::kRaVariable:
+      return Fatal::kRaNotSet;
+    case radata::FailedStep::kConfig:
+      return Fatal::kConfigUnreadable;
+    case radata::FailedStep::kUseron:
+      return Fatal::kUseronUnreadable;
+    case radata::FailedStep::kScreen:
+      return Fatal::kScreenUnwritable;
+  }
+  return Fatal::kScreenUnwritable;  // not reached: the switch names them all
+}
+
+void fail(platform::Console& console, const radata::Failure& failure) {
+  if (!failure.where_and_why.empty()) {
+    show_status(console, " " + failure.where_and_why);
+  }
+  fail(console, fatal_for(failure.step));
+}
+
 }  // namespace vemo::driver

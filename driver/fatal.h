@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "radata/board_failure.h"
 
 namespace vemo::driver {
 
@@ -35,5 +36,13 @@ inline constexpr std::array<std::string_view, 6> FatalMessages = {
 // removes any temporary file, restores the cursor and ends the process with
 // exit status 1. Standard output is left untouched.
 [[noreturn]] void fail(platform::Console& console, Fatal index);
+
+// The fixed message for a failed step of the work.
+Fatal fatal_for(radata::FailedStep step);
+
+// Ends the run for `failure`: its where and why as a status line (when it
+// has one), then the step's fixed message, as fail() shows it.
+[[noreturn]] void fail(platform::Console& console,
+                       const radata::Failure& failure);
 
 }  // namespace vemo::driver

@@ -13,6 +13,18 @@
 namespace vemo::driver {
 namespace {
 
+// Each note of the screen code as a status line.
+class ConsoleNotes final : public screen::Notes {
+ public:
+  explicit ConsoleNotes(platform::Console& console) : console_(console) {}
+  void note(std::string_view text) override {
+    show_status(console_, " " + std::string(text));
+  }
+
+ private:
+  platform::Console& console_;
+};
+
 // Ends a normal run: the line break on standard output, which a DOS text
 // stream writes as CR CR LF, then the cursor back.
 int finish(platform::Console& console) {
@@ -45,14 +57,23 @@ int run_program(Arguments args, platform::Host& host) {
   // board's files.
   state.node_number = convert_node_number(args[0]);
   if (!is_valid_node(state.node_number)) fail(console, Fatal::kBadNodeNumber);
-  const radata::RaFiles ra_files =
-      radata::load_ra_files(host, state.node_number);
+  const auto board =
+      radata::load_ra_files(host.environment, host.files, state.node_number);
+  if (!board) fail(console, board.error());
 
   if (!is_valid_host_argument(args[1])) fail(console, Fatal::kBadHostname);
   state.host_argument = args[1];
   apply_options(args, state);
 
-  screen::write_address_screen(host, state, ra_files);
+  // What the console holds so far goes out before the colour file is
+  // opened: a file on a slow or stuck device (a FIFO, a network share) may
+  // keep the run waiting there.
+  console.flush();
+  ConsoleNotes notes(console);
+  if (const auto failure = screen::write_address_screen(
+          host.environment, host.files, notes, state, *board)) {
+    fail(console, *failure);
+  }
   return finish(console);
 }
 

@@ -1,19 +1,11 @@
 // What the command line asked for, taken once and read by the rest of the
-// run.
+// run: exactly what the screen is made from.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "screen/screen_request.h"
 
 namespace vemo::driver {
 
-struct RunState {
-  std::int16_t node_number = 0;
-  bool no_handles = false;
-  // Empty when no "/C" option was given.
-  std::string colour_file_path;
-  // The second argument as given, leading "@" included.
-  std::string host_argument;
-};
+using RunState = screen::ScreenRequest;
 
 }  // namespace vemo::driver

@@ -19,11 +19,25 @@ std::string drive_variable(char drive) {
   return std::string("VEMO_DRIVE_") + to_upper(drive);
 }
 
-MappedPath map_dos_path(std::string_view dos_path, const Environment& env) {
+char drive_of(std::string_view dos_path) {
+  if (dos_path.size() >= 2 && is_ascii_letter(dos_path[0]) &&
+      dos_path[1] == ':') {
+    return to_upper(dos_path[0]);
+  }
+  return 0;
+}
+
+MappedPath map_dos_path(std::string_view dos_path, const Environment& env,
+                        char current_drive) {
   MappedPath mapped;
   std::string_view rest = dos_path;
-  if (rest.size() >= 2 && is_ascii_letter(rest[0]) && rest[1] == ':') {
-    const char drive = to_upper(rest[0]);
+  char drive = drive_of(rest);
+  if (drive != 0) {
+    rest.remove_prefix(2);
+  } else if (rest.starts_with('\\') && current_drive != 0) {
+    drive = to_upper(current_drive);
+  }
+  if (drive != 0) {
     const auto root = env.get(drive_variable(drive));
     // An empty value is treated as unset: it would silently put the board
     // at the host's root directory.
@@ -31,7 +45,6 @@ MappedPath map_dos_path(std::string_view dos_path, const Environment& env) {
       mapped.missing_drive = drive;
       return mapped;
     }
-    rest.remove_prefix(2);
     mapped.host_path = *root;
     // "C:RA" is relative to the drive's current directory, which on the
     // host is the drive's directory itself.

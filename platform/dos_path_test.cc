@@ -43,6 +43,34 @@ TEST(MapDosPath, SeparatorsAndDrives) {
   }
 }
 
+TEST(MapDosPath, ARootedPathWithoutDriveIsOnTheCurrentDrive) {
+  const FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/bbs/c"}};
+  const struct {
+    std::string_view dos;
+    char current;
+    std::string host;
+    char missing;
+  } cases[] = {
+      {"\\NETADDR1.ANS", 'C', "/srv/bbs/c/NETADDR1.ANS", 0},
+      {"\\NETADDR1.ANS", 'c', "/srv/bbs/c/NETADDR1.ANS", 0},
+      {"\\TXT\\NETADDR1.ANS", 'D', "", 'D'},
+      {"D:\\TXT", 'C', "", 'D'},        // a drive of its own wins
+      {"TXT\\NETADDR1.ANS", 'C', "TXT/NETADDR1.ANS", 0},  // relative
+      {"/srv/x/NETADDR1.ANS", 'C', "/srv/x/NETADDR1.ANS", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dos));
+    const MappedPath mapped = map_dos_path(c.dos, env, c.current);
+    EXPECT_EQ(mapped.missing_drive, c.missing);
+    if (c.missing == 0) {
+      EXPECT_EQ(mapped.host_path, c.host);
+    }
+  }
+  EXPECT_EQ(drive_of("c:\\RA"), 'C');
+  EXPECT_EQ(drive_of("\\RA"), 0);
+  EXPECT_EQ(drive_of("/srv/RA"), 0);
+}
+
 TEST(DriveVariable, NamesTheLetterInCapitals) {
   EXPECT_EQ(drive_variable('c'), "VEMO_DRIVE_C");
   EXPECT_EQ(drive_variable('Z'), "VEMO_DRIVE_Z");

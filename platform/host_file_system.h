@@ -7,8 +7,9 @@ namespace vemo::platform {
 
 class HostFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<InputFile> open_for_reading(const std::string& path) override;
-  std::unique_ptr<OutputFile> create_replacement(
+  Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
+      const std::string& path) override;
+  Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       const std::string& path) override;
 };
 

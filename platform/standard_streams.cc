@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vemo::platform {
@@ -10,10 +11,31 @@ bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0) return false;
+    if (put == 0) {  // nothing written and no reason given
+      errno = EIO;
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   return true;
+}
+
+Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
+  std::string bytes;
+  char piece[4096];
+  while (bytes.size() < max_bytes) {
+    const std::size_t want = std::min(sizeof piece, max_bytes - bytes.size());
+    const ssize_t got = read(STDIN_FILENO, piece, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      return unexpected(
+          FileError{FileProblem::kOther, "standard input", "", errno});
+    }
+    if (got == 0) break;
+    bytes.append(piece, static_cast<std::size_t>(got));
+  }
+  return bytes;
 }
 
 bool standard_error_is_terminal() { return isatty(STDERR_FILENO) == 1; }

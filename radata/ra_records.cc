@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dos_path.h"
+
 namespace vemo::radata {
 
 std::string pascal_string(std::string_view buffer, std::size_t offset,
@@ -14,16 +16,34 @@ std::string pascal_string(std::string_view buffer, std::size_t offset,
   return std::string(text);
 }
 
+char RaFiles::current_drive() const { return platform::drive_of(ra); }
+
+std::string config_path(const RaFiles& files) {
+  return files.ra + "\\CONFIG.RA";
+}
+
+std::string useron_path(const RaFiles& files) {
+  return files.ra + "\\USERON.BBS";
+}
+
+bool holds_output_directory(std::string_view config) {
+  return config.size() > kOutputDirectoryOffset;
+}
+
 std::string output_directory(std::string_view config) {
   return pascal_string(config, kOutputDirectoryOffset,
                        kOutputDirectoryCapacity);
 }
 
+bool holds_record(std::string_view useron, int node) {
+  return node >= 1 &&
+         static_cast<std::size_t>(node - 1) * kUseronRecordSize < useron.size();
+}
+
 NodeUser node_user(std::string_view useron, int node) {
-  if (node < 1) return {};
+  if (!holds_record(useron, node)) return {};
   const std::size_t start =
       static_cast<std::size_t>(node - 1) * kUseronRecordSize;
-  if (start >= useron.size()) return {};
   const std::string_view record = useron.substr(start, kUseronRecordSize);
   return {pascal_string(record, kNameOffset, kNameCapacity),
           pascal_string(record, kHandleOffset, kNameCapacity)};

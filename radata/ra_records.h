@@ -34,9 +34,19 @@ constexpr std::size_t useron_bytes_used(int node) {
 // shorter: the bytes it lacks count as zero, so a text that runs past the
 // end is cut there and a record beyond the end is empty.
 struct RaFiles {
+  // The RA variable: the board's system directory as the board knows it.
+  std::string ra;
   std::string config;
   std::string useron;
+
+  // The drive the board runs on, the one RA names (0 when RA is a host
+  // path): a path in its files that starts at a root lies on it.
+  char current_drive() const;
 };
+
+// The DOS paths of the two files, as the board knows them.
+std::string config_path(const RaFiles& files);
+std::string useron_path(const RaFiles& files);
 
 struct NodeUser {
   std::string name;
@@ -52,8 +62,15 @@ std::string pascal_string(std::string_view buffer, std::size_t offset,
 // The directory CONFIG.RA names for the output file, as a DOS path.
 std::string output_directory(std::string_view config);
 
+// Whether CONFIG.RA is long enough to hold the output directory's length
+// byte; a shorter one names no directory at all.
+bool holds_output_directory(std::string_view config);
+
 // The name and handle of the user on `node` (1 upward); empty for a node
 // whose record lies beyond the buffer, cut short where the buffer ends.
 NodeUser node_user(std::string_view useron, int node);
+
+// Whether USERON.BBS holds a record for `node`, or at least its start.
+bool holds_record(std::string_view useron, int node);
 
 }  // namespace vemo::radata

@@ -1,59 +1,48 @@
 #include "screen/load_colour_file.h"
 
 #include <array>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "driver/board_path.h"
-#include "driver/console_texts.h"
 #include "screen/colour_file.h"
 
 namespace vemo::screen {
-namespace {
 
-std::unique_ptr<platform::InputFile> open_colour_file(platform::Host& host,
-                                                      std::string_view path) {
-  if (path.empty()) return nullptr;
-  const std::optional<std::string> host_path =
-      driver::host_path_for(host, path);
-  if (!host_path) return nullptr;
-  return host.files.open_for_reading(*host_path);
-}
-
-}  // namespace
-
-void load_colour_file(platform::Host& host, std::string_view path,
+void load_colour_file(const platform::Environment& environment,
+                      platform::FileSystem& files, Notes& notes,
+                      const radata::BoardPath& path,
                       ScreenTemplates& templates) {
-  // What the console holds so far goes out before the colour file is
-  // opened: a file on a slow or stuck device (a FIFO, a network share) may
-  // keep the run waiting there.
-  host.console.flush();
-  std::unique_ptr<platform::InputFile> file = open_colour_file(host, path);
-  if (!file) {
-    driver::show_status(
-        host.console,
-        " Unable to open VEMO colour configuration file - using defaults...");
+  constexpr std::string_view kDefaults =
+      "Unable to open VEMO colour configuration file - using defaults...";
+  // Without "/C" there is no file to say anything about but that.
+  if (path.dos_path.empty()) {
+    notes.note(kDefaults);
     return;
   }
-  driver::show_status(
-      host.console, " Using colour configuration file - " + std::string(path));
+  auto file = radata::open_board_file(environment, files, path);
+  if (!file) {
+    notes.note(file.error());
+    notes.note(kDefaults);
+    return;
+  }
+  notes.note("Using colour configuration file - " +
+             radata::visible(path.dos_path));
 
   ColourFileLines lines([&](int number, std::string_view line) {
     if (!apply_colour_line(templates, line)) {
-      driver::show_status(host.console, " Colour configuration line " +
-                                            std::to_string(number) +
-                                            " not valid - ignored...");
+      notes.note("Colour configuration line " + std::to_string(number) +
+                 " not valid - ignored...");
     }
   });
   std::array<char, 4096> buffer;
-  long got;
-  // A read error ends the file where it stands, as end of file would.
-  while ((got = file->read(buffer.data(), buffer.size())) > 0) {
-    if (!lines.feed(
-            std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+  while (true) {
+    const auto got = (*file)->read(buffer.data(), buffer.size());
+    // A read error ends the file where it stands, as end of file would;
+    // what was read so far is used.
+    if (!got) {
+      notes.note(radata::where_and_why(path.dos_path, got.error()));
       break;
     }
+    if (*got == 0 || !lines.feed(std::string_view(buffer.data(), *got))) break;
   }
   lines.finish();
 }

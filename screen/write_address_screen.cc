@@ -1,31 +1,56 @@
 #include "screen/write_address_screen.h"
 
 #include <memory>
-#include <optional>
 
-#include "driver/board_path.h"
-#include "driver/console_texts.h"
-#include "driver/fatal.h"
 #include "platform/dos_text.h"
+#include "radata/board_path.h"
 #include "screen/address_text.h"
 #include "screen/load_colour_file.h"
 
 namespace vemo::screen {
 namespace {
 
-using driver::Fatal;
+using platform::unexpected;
+using radata::FailedStep;
+using radata::Failure;
 
 // The file's size with the handle row: 1504 template bytes, 8 of them LF.
 constexpr std::size_t kScreenFileBytes = 1512;
 
-// Places `address` in `row`, telling the sysop when it had to be cut.
-void place(platform::Console& console, BoxRow& row, std::string_view address,
-           std::string_view which, bool shown) {
+// Places `address` in `row`, with a note when it had to be cut.
+void place(std::vector<std::string>& notes, BoxRow& row,
+           std::string_view address, std::string_view which, bool shown) {
   if (!place_address(row, address) && shown) {
-    driver::show_status(console, " " + std::string(which) +
-                                     " address too long for the screen - cut "
-                                     "to 70 characters...");
+    notes.push_back(std::string(which) +
+                    " address too long for the screen - cut to 70 "
+                    "characters...");
   }
+}
+
+// Where the screen goes, as a DOS path. CONFIG.RA that names no output
+// directory puts it in the root of the current drive, as DOS would; when
+// RA names no drive there is no such root on this host (the host's own
+// root is no place for it), so the screen has nowhere to go.
+platform::Expected<std::string, Failure> screen_dos_path(
+    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board) {
+  const std::string directory = radata::output_directory(board.config);
+  const std::string path = screen_path(directory, request.node_number);
+  if (!directory.empty()) return path;
+  const std::string config = radata::visible(radata::config_path(board));
+  const std::string problem =
+      radata::holds_output_directory(board.config)
+          ? config + " names no text folder"
+          : config + " has only " + std::to_string(board.config.size()) +
+                " bytes, too few to name a text folder";
+  if (const char drive = board.current_drive(); drive != 0) {
+    notes.note(problem + " - the screen goes to the root of drive " +
+               std::string(1, drive) + ":...");
+    return path;
+  }
+  return unexpected(Failure{
+      FailedStep::kScreen,
+      problem + ", and RA names no drive whose root could take the "
+                "screen..."});
 }
 
 }  // namespace
@@ -52,35 +77,68 @@ std::string screen_path(std::string_view output_directory, int node) {
          ".ANS";
 }
 
-void write_address_screen(platform::Host& host, const driver::RunState& state,
-                          const radata::RaFiles& ra_files) {
+platform::Expected<PreparedScreen, Failure> prepare_address_screen(
+    const platform::Environment& environment, platform::FileSystem& files,
+    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board) {
   ScreenTemplates templates = default_templates();
-  load_colour_file(host, state.colour_file_path, templates);
+  load_colour_file(environment, files, notes,
+                   {request.colour_file_path, board.current_drive()},
+                   templates);
 
-  const std::optional<std::string> path = driver::host_path_for(
-      host, screen_path(radata::output_directory(ra_files.config),
-                        state.node_number));
-  if (!path) driver::fail(host.console, Fatal::kScreenUnwritable);
-  std::unique_ptr<platform::OutputFile> file =
-      host.files.create_replacement(*path);
-  if (!file) driver::fail(host.console, Fatal::kScreenUnwritable);
+  PreparedScreen screen;
+  auto dos_path = screen_dos_path(notes, request, board);
+  if (!dos_path) return unexpected(dos_path.error());
+  screen.dos_path = std::move(*dos_path);
+  auto host_path = radata::host_path_for(
+      environment, {screen.dos_path, board.current_drive()});
+  if (!host_path) {
+    return unexpected(Failure{FailedStep::kScreen, host_path.error()});
+  }
+  screen.host_path = std::move(*host_path);
 
   const radata::NodeUser user =
-      radata::node_user(ra_files.useron, state.node_number);
-  place(host.console, templates.name_line,
-        address_text(user.name, state.host_argument), "Name", true);
-  place(host.console, templates.handle_line,
-        address_text(user.handle, state.host_argument), "Handle",
-        !state.no_handles);
-  if (state.no_handles) {
-    driver::show_status(host.console, " /NOHANDLES options selected...");
+      radata::node_user(board.useron, request.node_number);
+  screen.caller = user.name;
+  std::vector<std::string>& later = screen.content_notes;
+  if (user.name.empty() && user.handle.empty()) {
+    // Still written: the previous caller's addresses must not stay up for
+    // whoever comes next.
+    later.push_back("Node " + std::to_string(request.node_number) +
+                    " has no caller in USERON.BBS...");
   }
+  place(later, templates.name_line,
+        address_text(user.name, request.host_argument), "Name", true);
+  place(later, templates.handle_line,
+        address_text(user.handle, request.host_argument), "Handle",
+        !request.no_handles);
+  if (request.no_handles) later.emplace_back("/NOHANDLES options selected...");
+  screen.bytes = screen_file_bytes(templates, request.no_handles);
+  return screen;
+}
 
-  const std::string bytes = screen_file_bytes(templates, state.no_handles);
-  if (!file->write(bytes) || !file->commit()) {
-    file.reset();  // removes the temporary file
-    driver::fail(host.console, Fatal::kScreenUnwritable);
-  }
+std::optional<Failure> put_screen_in_place(platform::FileSystem& files,
+                                           Notes& notes,
+                                           const PreparedScreen& screen) {
+  const auto failed = [&](const platform::FileError& error) {
+    return Failure{FailedStep::kScreen,
+                   radata::where_and_why(screen.dos_path, error)};
+  };
+  auto file = files.create_replacement(screen.host_path);
+  if (!file) return failed(file.error());
+  for (const std::string& text : screen.content_notes) notes.note(text);
+  if (auto error = (*file)->write(screen.bytes)) return failed(*error);
+  // Destroying an uncommitted file removes its temporary.
+  if (auto error = (*file)->commit()) return failed(*error);
+  return std::nullopt;
+}
+
+std::optional<Failure> write_address_screen(
+    const platform::Environment& environment, platform::FileSystem& files,
+    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board) {
+  auto screen =
+      prepare_address_screen(environment, files, notes, request, board);
+  if (!screen) return screen.error();
+  return put_screen_in_place(files, notes, *screen);
 }
 
 }  // namespace vemo::screen

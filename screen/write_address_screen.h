@@ -1,12 +1,20 @@
 // The program's product: NETADDR<node>.ANS with the caller's addresses.
+// Made in two steps that both programs share: preparing the screen (the
+// colour file, the path, the bytes) and putting it in place.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "driver/run_state.h"
-#include "platform/host.h"
+#include "platform/environment.h"
+#include "platform/expected.h"
+#include "platform/file_system.h"
+#include "radata/board_failure.h"
 #include "radata/ra_records.h"
+#include "screen/notes.h"
+#include "screen/screen_request.h"
 #include "screen/screen_templates.h"
 
 namespace vemo::screen {
@@ -22,12 +30,35 @@ std::string screen_file_bytes(const ScreenTemplates& templates,
 // a backslash, and NETADDR<node>.ANS.
 std::string screen_path(std::string_view output_directory, int node);
 
-// Recolours the templates from the colour file, places the addresses of
-// the caller on the node and writes the screen into the directory
-// CONFIG.RA names. The file is replaced only once it is complete; when it
-// cannot be written the run ends with message 3 and any earlier screen is
-// left as it was.
-void write_address_screen(platform::Host& host, const driver::RunState& state,
-                          const radata::RaFiles& ra_files);
+// A screen ready to be put in place.
+struct PreparedScreen {
+  std::string dos_path;   // as the board knows it
+  std::string host_path;  // where it goes on this host
+  std::string bytes;
+  std::string caller;  // the caller's name, as USERON.BBS has it
+  // Notes about the content (a caller missing, an address cut short, the
+  // handle row left out), said once the file could be opened.
+  std::vector<std::string> content_notes;
+
+  bool operator==(const PreparedScreen&) const = default;
+};
+
+// Recolours the templates from the colour file (with its notes), finds
+// where the screen goes and places the addresses of the caller on the
+// node. Fails when the screen has no place on this host.
+platform::Expected<PreparedScreen, radata::Failure> prepare_address_screen(
+    const platform::Environment& environment, platform::FileSystem& files,
+    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board);
+
+// Writes the screen under a temporary name and renames it into place, so
+// the board never reads half a screen; gives the content notes once the
+// file is open. On failure any earlier screen is left as it was.
+std::optional<radata::Failure> put_screen_in_place(
+    platform::FileSystem& files, Notes& notes, const PreparedScreen& screen);
+
+// Both steps, for a run that makes one screen.
+std::optional<radata::Failure> write_address_screen(
+    const platform::Environment& environment, platform::FileSystem& files,
+    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board);
 
 }  // namespace vemo::screen

@@ -95,7 +95,7 @@ TEST(ViewerBinary, ShowsTheScreenAndReportsWhatItCannotRead) {
   EXPECT_EQ(missing.exit_status, 1);
   EXPECT_EQ(missing.err, "vemo-view: " + (board.dir / "nope.ans") +
                              ": no such file\nvemo-view: " +
-                             (board.dir / "TXT") + ": is a directory\n");
+                             (board.dir / "TXT") + ": a folder, not a file\n");
 
   // Something that is no screen at all still comes out as text.
   board.dir.write("binary", std::string("\x00\x01\xff\x1b[99Zok\x1b", 11));

@@ -1,13 +1,14 @@
 // vemo-view: shows ANSI screen files as a DOS caller's terminal would, on
 // a modern terminal:
-//   vemo-view FILE...
+//   vemo-view [OPTION]... FILE...
 #include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "driver/build_texts.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
 #include "platform/standard_streams.h"
@@ -21,17 +22,19 @@ using namespace vemo;
 // Larger files are no screens; reading them whole would only cost memory.
 constexpr std::size_t kMaxScreenBytes = 16 << 20;
 
+constexpr std::string_view kUsage =
+    "Usage: vemo-view [OPTION]... FILE...\n"
+    "Show ANSI screen files (code page 437) as a DOS caller's terminal\n"
+    "would, on this terminal. A FILE of - is standard input.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "With two or more files, each is headed by its name. To a pipe, or with\n"
+    "NO_COLOR set, only the characters are shown.\n";
+
 void error(const std::string& text) {
   platform::write_all(STDERR_FILENO, "vemo-view: " + text + "\n");
-}
-
-// Why `path` could not be read, in a few words.
-std::string reason(const std::string& path) {
-  std::error_code ignored;
-  const auto status = std::filesystem::status(path, ignored);
-  if (!std::filesystem::exists(status)) return "no such file";
-  if (std::filesystem::is_directory(status)) return "is a directory";
-  return "cannot be read";
 }
 
 viewer::ViewMode choose_mode(const platform::Environment& environment) {
@@ -43,34 +46,75 @@ viewer::ViewMode choose_mode(const platform::Environment& environment) {
   return viewer::ViewMode::kColour;
 }
 
+// The file's bytes, or a one-line error (and nothing) when it cannot be
+// read or is too large to be a screen.
+std::optional<std::string> load(platform::FileSystem& files,
+                                const std::string& name) {
+  auto bytes =
+      name == "-"
+          ? platform::read_standard_input(kMaxScreenBytes + 1)
+          : platform::read_prefix(files, name, kMaxScreenBytes + 1);
+  if (!bytes) {
+    error(name + ": " + platform::describe(bytes.error()));
+    return std::nullopt;
+  }
+  if (bytes->size() > kMaxScreenBytes) {
+    error(name + ": too large to be a screen (over 16 MiB)");
+    return std::nullopt;
+  }
+  return std::move(*bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    error("usage: vemo-view FILE...");
+  std::vector<std::string> names;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_done || arg == "-" || !arg.starts_with('-')) {
+      names.emplace_back(arg);
+    } else if (arg == "--") {
+      options_done = true;
+    } else if (arg == "-h" || arg == "--help") {
+      return platform::write_all(STDOUT_FILENO, kUsage) ? 0 : 1;
+    } else if (arg == "--version") {
+      const std::string version =
+          "vemo-view " + std::string(driver::build_texts::kVersion) + "\n";
+      return platform::write_all(STDOUT_FILENO, version) ? 0 : 1;
+    } else {
+      error("unknown option " + std::string(arg) +
+            " (vemo-view --help lists them)");
+      return 1;
+    }
+  }
+  if (names.empty()) {
+    error("no file given (vemo-view --help tells how to use it)");
     return 1;
   }
+
   const platform::HostEnvironment environment;
   const viewer::ViewMode mode = choose_mode(environment);
   platform::HostFileSystem files;
   int status = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string path = argv[i];
-    const std::optional<std::string> bytes =
-        platform::read_prefix(files, path, kMaxScreenBytes + 1);
+  bool first = true;
+  for (const std::string& name : names) {
+    const std::optional<std::string> bytes = load(files, name);
     if (!bytes) {
-      error(path + ": " + reason(path));
-      status = 1;
-      continue;
-    }
-    if (bytes->size() > kMaxScreenBytes) {
-      error(path + ": too large to be a screen (over 16 MiB)");
       status = 1;
       continue;
     }
     viewer::VirtualScreen screen;
     screen.play(*bytes);
-    if (!platform::write_all(STDOUT_FILENO, viewer::render(screen, mode))) {
+    std::string out;
+    // Several screens one after another are told apart as head(1) does.
+    if (names.size() > 1) {
+      out = (first ? "==> " : "\n==> ") +
+            (name == "-" ? std::string("standard input") : name) + " <==\n";
+    }
+    first = false;
+    out += viewer::render(screen, mode);
+    if (!platform::write_all(STDOUT_FILENO, out)) {
       error("cannot write to standard output");
       return 1;
     }

@@ -8,7 +8,9 @@ namespace {
 // Code page 437 draws a house at 127, which UTF-8 would take for DEL.
 constexpr std::string_view kHouse = "\xE2\x8C\x82";  // U+2302
 
-void append_glyph(std::string& out, char glyph) {
+// A concealed cell shows as a blank, as a DOS ANSI driver draws it.
+void append_glyph(std::string& out, const Cell& cell) {
+  const char glyph = cell.attributes.concealed ? ' ' : cell.glyph;
   if (glyph == '\x7F') {
     out += kHouse;
   } else {
@@ -47,8 +49,11 @@ std::string render(const VirtualScreen& screen, ViewMode mode) {
     const Row& row = rows[r];
     if (mode == ViewMode::kCharacters) {
       std::size_t end = row.size();
-      while (end > 0 && row[end - 1].glyph == ' ') --end;
-      for (std::size_t c = 0; c < end; ++c) append_glyph(out, row[c].glyph);
+      while (end > 0 && (row[end - 1].glyph == ' ' ||
+                         row[end - 1].attributes.concealed)) {
+        --end;
+      }
+      for (std::size_t c = 0; c < end; ++c) append_glyph(out, row[c]);
     } else {
       bool first = true;
       Attributes current;
@@ -58,7 +63,7 @@ std::string render(const VirtualScreen& screen, ViewMode mode) {
           current = cell.attributes;
           first = false;
         }
-        append_glyph(out, cell.glyph);
+        append_glyph(out, cell);
       }
       out += "\x1b[0m";
     }

@@ -200,6 +200,8 @@ void VirtualScreen::select_graphic_rendition(
       attributes_.blink = true;
     } else if (p == 7) {
       attributes_.reverse = true;
+    } else if (p == 8) {
+      attributes_.concealed = true;
     } else if (p >= 30 && p <= 37) {
       attributes_.foreground = static_cast<std::uint8_t>(p - 30);
     } else if (p >= 40 && p <= 47) {

@@ -26,6 +26,7 @@ struct Attributes {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool concealed = false;  // SGR 8: the cell is drawn blank
 
   bool operator==(const Attributes&) const = default;
 };

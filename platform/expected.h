@@ -1,0 +1,48 @@
+// A result or the reason there is none, as a value the caller must look
+// at. Written here because std::expected arrives only with C++23, which
+// the compilers this is built with (g++ 12, clang 14, MinGW-w64) do not
+// all offer; it keeps the same names, so it can give way to it later.
+#pragma once
+
+#include <utility>
+#include <variant>
+
+namespace vemo::platform {
+
+// Wraps an error so that Expected's constructor can tell it from a value.
+template <typename E>
+struct Unexpected {
+  E error;
+};
+
+template <typename E>
+Unexpected<E> unexpected(E error) {
+  return {std::move(error)};
+}
+
+template <typename T, typename E>
+class [[nodiscard]] Expected {
+ public:
+  Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Expected(Unexpected<E> failure)
+      : state_(std::in_place_index<1>, std::move(failure.error)) {}
+
+  bool has_value() const { return state_.index() == 0; }
+  explicit operator bool() const { return has_value(); }
+
+  // Only when has_value().
+  T& value() { return std::get<0>(state_); }
+  const T& value() const { return std::get<0>(state_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  // Only when !has_value().
+  const E& error() const { return std::get<1>(state_); }
+
+ private:
+  std::variant<T, E> state_;
+};
+
+}  // namespace vemo::platform

@@ -1,0 +1,39 @@
+#include "platform/file_error.h"
+
+#include <cstring>
+
+namespace vemo::platform {
+
+std::string describe(const FileError& error) {
+  switch (error.problem) {
+    case FileProblem::kNoSuchFile:
+      return "no such file";
+    case FileProblem::kFolderMissing:
+      return "folder " + error.at + " does not exist";
+    case FileProblem::kNotAFolder:
+      return error.at + " is a file, not a folder";
+    case FileProblem::kPermissionDenied:
+      return "permission denied";
+    case FileProblem::kIsAFolder:
+      return "a folder, not a file";
+    case FileProblem::kReadOnly:
+      return "the file system is read-only";
+    case FileProblem::kNoSpace:
+      return "no space left on the disk";
+    case FileProblem::kFileSizeLimit:
+      return "the file size limit was reached";
+    case FileProblem::kLinkLoop:
+      return "symbolic links loop";
+    case FileProblem::kOther:
+      break;
+  }
+  std::string text = std::strerror(error.os_error);
+  // The C library capitalises its texts; the reasons above are in small
+  // letters, as they follow a dash in the middle of a line.
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace vemo::platform

@@ -1,0 +1,40 @@
+// Why a file could not be opened, read or written, in terms a sysop can
+// act on: which file or folder, and what is wrong with it.
+#pragma once
+
+#include <string>
+
+namespace vemo::platform {
+
+enum class FileProblem {
+  kNoSuchFile,          // the folder is there, the file is not
+  kFolderMissing,       // a folder on the way is missing: `at` names it
+  kNotAFolder,          // something on the way is a file: `at` names it
+  kPermissionDenied,
+  kIsAFolder,           // a folder stands where the file belongs
+  kReadOnly,            // the file system is mounted read-only
+  kNoSpace,             // the disk (or the user's quota) is full
+  kFileSizeLimit,       // the process may not write a file that large
+  kLinkLoop,            // symbolic links that point round in a circle
+  kOther,               // anything else: `os_error` says what
+};
+
+struct FileError {
+  FileProblem problem = FileProblem::kOther;
+  // The host path that was tried, with its names in the letter case found
+  // on disk.
+  std::string path;
+  // For kFolderMissing and kNotAFolder: the host path of the first folder
+  // on the way that is missing, or of the file that stands where a folder
+  // should be.
+  std::string at;
+  // The system's error number, for kOther.
+  int os_error = 0;
+};
+
+// The reason in plain words, such as "no such file" or "folder /srv/bbs/c
+// does not exist". Paths in it are as they are; the caller makes control
+// bytes visible where it shows them.
+std::string describe(const FileError& error);
+
+}  // namespace vemo::platform

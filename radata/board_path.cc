@@ -1,0 +1,67 @@
+#include "radata/board_path.h"
+
+#include "platform/dos_path.h"
+
+namespace vemo::radata {
+
+using platform::unexpected;
+
+std::string visible(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20) {
+      shown += '^';
+      shown += static_cast<char>(byte + '@');
+    } else if (byte == 0x7F) {
+      shown += "^?";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string where_and_why(std::string_view dos_path,
+                          const platform::FileError& error) {
+  const std::string board = visible(dos_path);
+  const std::string host = visible(error.path);
+  platform::FileError shown = error;
+  shown.at = visible(error.at);
+  const std::string where = board == host ? host : board + " is " + host;
+  return where + " - " + platform::describe(shown) + "...";
+}
+
+platform::Expected<std::string, std::string> host_path_for(
+    const platform::Environment& environment, const BoardPath& path) {
+  platform::MappedPath mapped =
+      platform::map_dos_path(path.dos_path, environment, path.current_drive);
+  if (mapped.missing_drive == 0) return std::move(mapped.host_path);
+  return unexpected("Drive " + std::string(1, mapped.missing_drive) +
+                    ": is not mapped - set " +
+                    platform::drive_variable(mapped.missing_drive) +
+                    " to its directory on this machine...");
+}
+
+platform::Expected<std::unique_ptr<platform::InputFile>, std::string>
+open_board_file(const platform::Environment& environment,
+                platform::FileSystem& files, const BoardPath& path) {
+  const auto host_path = host_path_for(environment, path);
+  if (!host_path) return unexpected(host_path.error());
+  auto file = files.open_for_reading(*host_path);
+  if (!file) return unexpected(where_and_why(path.dos_path, file.error()));
+  return std::move(*file);
+}
+
+platform::Expected<std::string, std::string> read_board_file(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const BoardPath& path, std::size_t max_bytes) {
+  const auto host_path = host_path_for(environment, path);
+  if (!host_path) return unexpected(host_path.error());
+  auto bytes = platform::read_prefix(files, *host_path, max_bytes);
+  if (!bytes) return unexpected(where_and_why(path.dos_path, bytes.error()));
+  return std::move(*bytes);
+}
+
+}  // namespace vemo::radata
