@@ -6,6 +6,7 @@
 
 #include "driver/fatal.h"
 #include "tests/board.h"
+#include "tests/file_contents.h"
 
 namespace vemo::testing {
 namespace {
@@ -113,6 +114,87 @@ TEST(RaVariable, DosPathsThroughTheDriveMapping) {
                        fatal_line(message(Fatal::kConfigUnreadable))),
             std::string::npos)
       << r.err;
+}
+
+// A node without a caller still gets its screen, so that the previous
+// caller's addresses never stay up, and the sysop hears of it.
+TEST(BoardFiles, ANodeWithoutACallerIsSaidOutLoud) {
+  const struct {
+    std::string what;
+    std::string useron;
+    std::string node;
+  } cases[] = {
+      {"a free node", radata::encode_useron({{"Ann Lee", ""}, {"", ""}}), "2"},
+      {"a node past the end", radata::encode_useron({{"Ann Lee", "x"}}), "3"},
+      {"an empty USERON.BBS", "", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Board board;
+    board.dir.write("RA/USERON.BBS", c.useron);
+    board.dir.write("TXT/NETADDR" + c.node + ".ANS", "previous caller");
+    const RunResult r = board.run({c.node, "@abc.de"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.err.find(status_line(" Node " + c.node +
+                                     " has no caller in USERON.BBS...")),
+              std::string::npos)
+        << r.err;
+    const std::string screen =
+        read_file(board.dir / ("TXT/NETADDR" + c.node + ".ANS"));
+    EXPECT_EQ(screen.size(), 1512u);
+    EXPECT_NE(screen.find("  @abc.de  "), std::string::npos);
+  }
+  // A caller with only a handle is a caller.
+  const Board board(std::vector<radata::NodeUser>{{"", "Spark"}});
+  EXPECT_EQ(board.run({"1", "@abc.de"}).err.find("has no caller"),
+            std::string::npos);
+}
+
+// CONFIG.RA that names no text folder: on DOS the screen went to the root
+// of the current drive, the drive RA is on. A board given by host paths
+// has no such drive, and the host's own root is no place for a screen.
+TEST(BoardFiles, NoTextFolderMeansTheRootOfTheBoardsDrive) {
+  const struct {
+    std::string what;
+    std::string config;
+    std::string status;
+  } cases[] = {
+      {"a short CONFIG.RA", std::string(500, '\0'),
+       " C:\\RA\\CONFIG.RA has only 500 bytes, too few to name a text "
+       "folder - the screen goes to the root of drive C:..."},
+      {"an empty text folder", radata::encode_config(""),
+       " C:\\RA\\CONFIG.RA names no text folder - the screen goes to the "
+       "root of drive C:..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Board board;
+    board.dir.write("RA/CONFIG.RA", c.config);
+    const RunResult r = run_vemo(
+        {{"1", "@abc.de"},
+         {{"RA", "C:\\RA"}, {"VEMO_DRIVE_C", board.dir.path().string()}},
+         {},
+         {}});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.err.find(status_line(c.status)), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(board.dir / "NETADDR1.ANS").size(), 1512u);
+  }
+
+  if (std::filesystem::exists("/NETADDR1.ANS")) {
+    GTEST_SKIP() << "/NETADDR1.ANS exists already";
+  }
+  const Board board;
+  board.dir.write("RA/CONFIG.RA", radata::encode_config(""));
+  const RunResult r = board.run({"1", "@abc.de"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(status_line(" " + (board.dir / "RA") +
+                                   "\\CONFIG.RA names no text folder, and "
+                                   "RA names no drive whose root could take "
+                                   "the screen...") +
+                       fatal_line(message(Fatal::kScreenUnwritable))),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists("/NETADDR1.ANS"));
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ RunResult run_program(const std::string& binary, const Run& run) {
                             static_cast<rlim_t>(*run.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (run.as_user &&
+        (setgid(*run.as_user) != 0 || setuid(*run.as_user) != 0)) {
+      _exit(126);
+    }
     execve(vectors.argv()[0], vectors.argv(), vectors.envp());
     _exit(127);
   }

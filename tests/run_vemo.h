@@ -17,7 +17,13 @@ struct Run {
   // A file that standard output goes to instead of being captured (such
   // as /dev/full); empty: captured.
   std::string standard_output = "";
+  // Run as this user and group instead (only root may), so that a test
+  // run by root can still meet "permission denied".
+  std::optional<unsigned> as_user = std::nullopt;
 };
+
+// The user a test may run the program as to be refused access: nobody.
+inline constexpr unsigned kNobody = 65534;
 
 struct RunResult {
   int exit_status = -1;  // -1 when ended by a signal
