@@ -53,6 +53,12 @@ ExecVectors::ExecVectors(const std::vector<std::string>& args,
 RunResult run_vemo(const Run& run) { return run_program(VEMO_BINARY, run); }
 
 RunResult run_program(const std::string& binary, const Run& run) {
+  const int in = capture_file();
+  if (write(in, run.standard_input.data(), run.standard_input.size()) !=
+          static_cast<ssize_t>(run.standard_input.size()) ||
+      lseek(in, 0, SEEK_SET) != 0) {
+    throw std::runtime_error("standard input");
+  }
   const int out = capture_file();
   const int err = capture_file();
   ExecVectors vectors(run.args, run.environment, binary);
@@ -60,7 +66,6 @@ RunResult run_program(const std::string& binary, const Run& run) {
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    const int in = open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
     if (run.standard_output.empty()) {
       dup2(out, STDOUT_FILENO);
@@ -89,6 +94,7 @@ RunResult run_program(const std::string& binary, const Run& run) {
   }
   int status = 0;
   waitpid(child, &status, 0);
+  close(in);
 
   RunResult result;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);

@@ -20,6 +20,8 @@ struct Run {
   // Run as this user and group instead (only root may), so that a test
   // run by root can still meet "permission denied".
   std::optional<unsigned> as_user = std::nullopt;
+  // What standard input holds; empty: /dev/null.
+  std::string standard_input = "";
 };
 
 // The user a test may run the program as to be refused access: nobody.

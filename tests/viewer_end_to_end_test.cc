@@ -4,6 +4,7 @@
 
 #include "tests/board.h"
 #include "tests/file_contents.h"
+#include "tests/temporary_directory.h"
 #include "viewer/virtual_screen.h"
 
 namespace vemo::testing {
@@ -103,6 +104,37 @@ TEST(ViewerBinary, ShowsTheScreenAndReportsWhatItCannotRead) {
       run_program(VEMO_VIEW_BINARY, {{board.dir / "binary"}, {}, {}, {}});
   EXPECT_EQ(odd.exit_status, 0);
   EXPECT_EQ(odd.out, "\xC2\xA0ok\n");
+}
+
+// The command line of a Linux tool: help and version to standard output,
+// "-" for standard input, several files told apart as head(1) does.
+TEST(ViewerBinary, BehavesLikeALinuxTool) {
+  for (const std::string option : {"-h", "--help"}) {
+    SCOPED_TRACE(option);
+    const RunResult help = run_program(VEMO_VIEW_BINARY, {{option}, {}, {}, {}});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: vemo-view ")) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  const RunResult version =
+      run_program(VEMO_VIEW_BINARY, {{"--version"}, {}, {}, {}});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, "vemo-view 1.00\n");
+  const RunResult unknown = run_program(VEMO_VIEW_BINARY, {{"-x"}, {}, {}, {}});
+  EXPECT_EQ(unknown.exit_status, 1);
+  EXPECT_NE(unknown.err.find("unknown option -x"), std::string::npos);
+
+  const TemporaryDirectory dir;
+  dir.write("one.ans", "first");
+  testing::Run run{{dir / "one.ans", "-", dir / "nope.ans"}, {}, {}, {}};
+  run.standard_input = "from \x1b[1mstdin";
+  const RunResult several = run_program(VEMO_VIEW_BINARY, run);
+  EXPECT_EQ(several.out, "==> " + (dir / "one.ans") +
+                             " <==\nfirst\n\n==> standard input <==\nfrom "
+                             "stdin\n");
+  EXPECT_EQ(several.err,
+            "vemo-view: " + (dir / "nope.ans") + ": no such file\n");
+  EXPECT_EQ(several.exit_status, 1);
 }
 
 }  // namespace

@@ -20,6 +20,18 @@ TEST(Render, ColourModeBoldIsBrightAndEachRowResets) {
   EXPECT_TRUE(out.ends_with(std::string(77, ' ') + "\x1b[0m\n"));
 }
 
+// SGR 8 hides text as a DOS ANSI driver does: a concealed cell keeps its
+// colours but shows a blank; SGR 0 ends it.
+TEST(Render, ConcealedCellsShowAsBlanks) {
+  VirtualScreen s;
+  s.play("a\x1b[8;44msecret\x1b[0mb\r\n\x1b[8mtail");
+  EXPECT_EQ(render(s, ViewMode::kCharacters), "a      b\n\n");
+  const std::string colour = render(s, ViewMode::kColour);
+  EXPECT_NE(colour.find("\x1b[0;37;44m      \x1b[0;37;40mb"), std::string::npos)
+      << colour;
+  EXPECT_EQ(colour.find("secret"), std::string::npos);
+}
+
 TEST(Render, AnEmptyScreenShowsNothing) {
   VirtualScreen s;
   s.play("\x1b[2J\r\n\r\n");
