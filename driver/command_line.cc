@@ -21,8 +21,13 @@ bool is_valid_host_argument(std::string_view host) {
 }
 
 void apply_options(Arguments args, RunState& state) {
-  for (std::size_t i = kFirstOption; i < args.size(); ++i) {
-    const std::string_view option = args[i];
+  if (args.size() > kFirstOption) {
+    apply_option_arguments(args.subspan(kFirstOption), state);
+  }
+}
+
+void apply_option_arguments(Arguments options, RunState& state) {
+  for (const std::string_view option : options) {
     // DOS kept only 50 characters of the path; host paths are longer as a
     // rule, so the whole path is kept.
     if (option.starts_with(kColourOption)) {

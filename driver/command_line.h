@@ -23,4 +23,8 @@ bool is_valid_host_argument(std::string_view host);
 // other argument is ignored.
 void apply_options(Arguments args, RunState& state);
 
+// The same tests on `options` alone, every one of them an option (as in
+// vemo-watch, whose options follow its first argument).
+void apply_option_arguments(Arguments options, RunState& state);
+
 }  // namespace vemo::driver

@@ -17,7 +17,7 @@ namespace {
 class ConsoleNotes final : public screen::Notes {
  public:
   explicit ConsoleNotes(platform::Console& console) : console_(console) {}
-  void note(std::string_view text) override {
+  void note(std::string_view text, screen::NoteKind) override {
     show_status(console_, " " + std::string(text));
   }
 

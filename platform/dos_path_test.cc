@@ -54,7 +54,7 @@ TEST(MapDosPath, ARootedPathWithoutDriveIsOnTheCurrentDrive) {
       {"\\NETADDR1.ANS", 'C', "/srv/bbs/c/NETADDR1.ANS", 0},
       {"\\NETADDR1.ANS", 'c', "/srv/bbs/c/NETADDR1.ANS", 0},
       {"\\TXT\\NETADDR1.ANS", 'D', "", 'D'},
-      {"D:\\TXT", 'C', "", 'D'},        // a drive of its own wins
+      {"D:\\TXT", 'C', "", 'D'},  // a drive of its own wins
       {"TXT\\NETADDR1.ANS", 'C', "TXT/NETADDR1.ANS", 0},  // relative
       {"/srv/x/NETADDR1.ANS", 'C', "/srv/x/NETADDR1.ANS", 0},
   };

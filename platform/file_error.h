@@ -7,16 +7,16 @@
 namespace vemo::platform {
 
 enum class FileProblem {
-  kNoSuchFile,          // the folder is there, the file is not
-  kFolderMissing,       // a folder on the way is missing: `at` names it
-  kNotAFolder,          // something on the way is a file: `at` names it
+  kNoSuchFile,     // the folder is there, the file is not
+  kFolderMissing,  // a folder on the way is missing: `at` names it
+  kNotAFolder,     // something on the way is a file: `at` names it
   kPermissionDenied,
-  kIsAFolder,           // a folder stands where the file belongs
-  kReadOnly,            // the file system is mounted read-only
-  kNoSpace,             // the disk (or the user's quota) is full
-  kFileSizeLimit,       // the process may not write a file that large
-  kLinkLoop,            // symbolic links that point round in a circle
-  kOther,               // anything else: `os_error` says what
+  kIsAFolder,      // a folder stands where the file belongs
+  kReadOnly,       // the file system is mounted read-only
+  kNoSpace,        // the disk (or the user's quota) is full
+  kFileSizeLimit,  // the process may not write a file that large
+  kLinkLoop,       // symbolic links that point round in a circle
+  kOther,          // anything else: `os_error` says what
 };
 
 struct FileError {

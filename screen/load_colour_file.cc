@@ -24,8 +24,9 @@ void load_colour_file(const platform::Environment& environment,
     notes.note(kDefaults);
     return;
   }
-  notes.note("Using colour configuration file - " +
-             radata::visible(path.dos_path));
+  notes.note(
+      "Using colour configuration file - " + radata::visible(path.dos_path),
+      NoteKind::kRoutine);
 
   ColourFileLines lines([&](int number, std::string_view line) {
     if (!apply_colour_line(templates, line)) {

@@ -10,19 +10,33 @@
 
 namespace vemo::screen {
 
+enum class NoteKind {
+  kRoutine,  // what is being done as asked: the colour file used, and such
+  kProblem,  // something the sysop may want to mend
+};
+
+struct Note {
+  std::string text;
+  NoteKind kind = NoteKind::kProblem;
+  bool operator==(const Note&) const = default;
+};
+
 class Notes {
  public:
   virtual ~Notes() = default;
   // One sentence, ending in "..." (without the blank a status line starts
   // with).
-  virtual void note(std::string_view text) = 0;
+  virtual void note(std::string_view text,
+                    NoteKind kind = NoteKind::kProblem) = 0;
 };
 
 // Notes kept in order, to be shown or logged later.
 class CollectedNotes final : public Notes {
  public:
-  void note(std::string_view text) override { texts.emplace_back(text); }
-  std::vector<std::string> texts;
+  void note(std::string_view text, NoteKind kind) override {
+    notes.push_back({std::string(text), kind});
+  }
+  std::vector<Note> notes;
 };
 
 }  // namespace vemo::screen

@@ -18,12 +18,12 @@ using radata::Failure;
 constexpr std::size_t kScreenFileBytes = 1512;
 
 // Places `address` in `row`, with a note when it had to be cut.
-void place(std::vector<std::string>& notes, BoxRow& row,
-           std::string_view address, std::string_view which, bool shown) {
+void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
+           std::string_view which, bool shown) {
   if (!place_address(row, address) && shown) {
-    notes.push_back(std::string(which) +
-                    " address too long for the screen - cut to 70 "
-                    "characters...");
+    notes.push_back({std::string(which) +
+                     " address too long for the screen - cut to 70 "
+                     "characters..."});
   }
 }
 
@@ -37,20 +37,20 @@ platform::Expected<std::string, Failure> screen_dos_path(
   const std::string path = screen_path(directory, request.node_number);
   if (!directory.empty()) return path;
   const std::string config = radata::visible(radata::config_path(board));
-  const std::string problem =
-      radata::holds_output_directory(board.config)
-          ? config + " names no text folder"
-          : config + " has only " + std::to_string(board.config.size()) +
-                " bytes, too few to name a text folder";
+  const std::string problem = radata::holds_output_directory(board.config)
+                                  ? config + " names no text folder"
+                                  : config + " has only " +
+                                        std::to_string(board.config.size()) +
+                                        " bytes, too few to name a text folder";
   if (const char drive = board.current_drive(); drive != 0) {
     notes.note(problem + " - the screen goes to the root of drive " +
                std::string(1, drive) + ":...");
     return path;
   }
-  return unexpected(Failure{
-      FailedStep::kScreen,
-      problem + ", and RA names no drive whose root could take the "
-                "screen..."});
+  return unexpected(
+      Failure{FailedStep::kScreen,
+              problem + ", and RA names no drive whose root could take the "
+                        "screen..."});
 }
 
 }  // namespace
@@ -99,19 +99,22 @@ platform::Expected<PreparedScreen, Failure> prepare_address_screen(
   const radata::NodeUser user =
       radata::node_user(board.useron, request.node_number);
   screen.caller = user.name;
-  std::vector<std::string>& later = screen.content_notes;
+  std::vector<Note>& later = screen.content_notes;
   if (user.name.empty() && user.handle.empty()) {
     // Still written: the previous caller's addresses must not stay up for
     // whoever comes next.
-    later.push_back("Node " + std::to_string(request.node_number) +
-                    " has no caller in USERON.BBS...");
+    later.push_back({"Node " + std::to_string(request.node_number) +
+                         " has no caller in USERON.BBS...",
+                     NoteKind::kRoutine});
   }
   place(later, templates.name_line,
         address_text(user.name, request.host_argument), "Name", true);
   place(later, templates.handle_line,
         address_text(user.handle, request.host_argument), "Handle",
         !request.no_handles);
-  if (request.no_handles) later.emplace_back("/NOHANDLES options selected...");
+  if (request.no_handles) {
+    later.push_back({"/NOHANDLES options selected...", NoteKind::kRoutine});
+  }
   screen.bytes = screen_file_bytes(templates, request.no_handles);
   return screen;
 }
@@ -125,7 +128,9 @@ std::optional<Failure> put_screen_in_place(platform::FileSystem& files,
   };
   auto file = files.create_replacement(screen.host_path);
   if (!file) return failed(file.error());
-  for (const std::string& text : screen.content_notes) notes.note(text);
+  for (const Note& note : screen.content_notes) {
+    notes.note(note.text, note.kind);
+  }
   if (auto error = (*file)->write(screen.bytes)) return failed(*error);
   // Destroying an uncommitted file removes its temporary.
   if (auto error = (*file)->commit()) return failed(*error);

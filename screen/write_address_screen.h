@@ -38,7 +38,7 @@ struct PreparedScreen {
   std::string caller;  // the caller's name, as USERON.BBS has it
   // Notes about the content (a caller missing, an address cut short, the
   // handle row left out), said once the file could be opened.
-  std::vector<std::string> content_notes;
+  std::vector<Note> content_notes;
 
   bool operator==(const PreparedScreen&) const = default;
 };

@@ -111,7 +111,8 @@ TEST(ViewerBinary, ShowsTheScreenAndReportsWhatItCannotRead) {
 TEST(ViewerBinary, BehavesLikeALinuxTool) {
   for (const std::string option : {"-h", "--help"}) {
     SCOPED_TRACE(option);
-    const RunResult help = run_program(VEMO_VIEW_BINARY, {{option}, {}, {}, {}});
+    const RunResult help =
+        run_program(VEMO_VIEW_BINARY, {{option}, {}, {}, {}});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: vemo-view ")) << help.out;
     EXPECT_EQ(help.err, "");

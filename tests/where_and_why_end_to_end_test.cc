@@ -46,13 +46,13 @@ void expect_fault(const DosBoard& b, std::optional<long> file_size_limit,
                   const std::string& status, Fatal index,
                   std::optional<unsigned> user = std::nullopt) {
   const auto before = entries(b.host("TXT"));
-  const RunResult r = run_vemo(
-      {{"1", "@abc.de"},
-       {{"RA", b.ra}, {"VEMO_DRIVE_C", b.board.dir.path().string()}},
-       {},
-       file_size_limit,
-       "",
-       user});
+  const RunResult r =
+      run_vemo({{"1", "@abc.de"},
+                {{"RA", b.ra}, {"VEMO_DRIVE_C", b.board.dir.path().string()}},
+                {},
+                file_size_limit,
+                "",
+                user});
   EXPECT_EQ(r.exit_status, 1) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(status_line(" " + status) + fatal(index) + kContact),
@@ -137,10 +137,9 @@ TEST(WhereAndWhy, EachFaultNamesTheFileTheHostPathAndTheReason) {
        Fatal::kScreenUnwritable},
       {"the text folder may not be written", Needs::kOtherUser,
        [](DosBoard& b) {
-         fs::permissions(b.host("TXT"), fs::perms::owner_read |
-                                            fs::perms::owner_exec |
-                                            fs::perms::others_read |
-                                            fs::perms::others_exec);
+         fs::permissions(b.host("TXT"),
+                         fs::perms::owner_read | fs::perms::owner_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
          return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
                 " - permission denied...";
        },
@@ -212,18 +211,18 @@ TEST(WhereAndWhy, FaultsWhileTheScreenIsWritten) {
 // The colour file is no reason to stop: where and why, then the defaults.
 TEST(WhereAndWhy, AColourFileThatCannotBeOpenedIsNamedToo) {
   DosBoard b;
-  const RunResult r = run_vemo(
-      {{"1", "@abc.de", "/CC:\\RA\\VEMO.COL\r"},
-       {{"RA", b.ra}, {"VEMO_DRIVE_C", b.board.dir.path().string()}},
-       {},
-       {}});
+  const RunResult r =
+      run_vemo({{"1", "@abc.de", "/CC:\\RA\\VEMO.COL\r"},
+                {{"RA", b.ra}, {"VEMO_DRIVE_C", b.board.dir.path().string()}},
+                {},
+                {}});
   EXPECT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_NE(r.err.find(status_line(" C:\\RA\\VEMO.COL^M is " +
-                                   b.host("RA/VEMO.COL^M") +
-                                   " - no such file...") +
-                       status_line(" Unable to open VEMO colour configuration "
-                                   "file - using defaults...")),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(status_line(" C:\\RA\\VEMO.COL^M is " +
+                             b.host("RA/VEMO.COL^M") + " - no such file...") +
+                 status_line(" Unable to open VEMO colour configuration "
+                             "file - using defaults...")),
+      std::string::npos)
       << r.err;
   EXPECT_EQ(read_file(b.host("TXT/NETADDR1.ANS")).size(), 1512u);
 }

@@ -50,10 +50,9 @@ viewer::ViewMode choose_mode(const platform::Environment& environment) {
 // read or is too large to be a screen.
 std::optional<std::string> load(platform::FileSystem& files,
                                 const std::string& name) {
-  auto bytes =
-      name == "-"
-          ? platform::read_standard_input(kMaxScreenBytes + 1)
-          : platform::read_prefix(files, name, kMaxScreenBytes + 1);
+  auto bytes = name == "-"
+                   ? platform::read_standard_input(kMaxScreenBytes + 1)
+                   : platform::read_prefix(files, name, kMaxScreenBytes + 1);
   if (!bytes) {
     error(name + ": " + platform::describe(bytes.error()));
     return std::nullopt;

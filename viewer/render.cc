@@ -49,8 +49,8 @@ std::string render(const VirtualScreen& screen, ViewMode mode) {
     const Row& row = rows[r];
     if (mode == ViewMode::kCharacters) {
       std::size_t end = row.size();
-      while (end > 0 && (row[end - 1].glyph == ' ' ||
-                         row[end - 1].attributes.concealed)) {
+      while (end > 0 &&
+             (row[end - 1].glyph == ' ' || row[end - 1].attributes.concealed)) {
         --end;
       }
       for (std::size_t c = 0; c < end; ++c) append_glyph(out, row[c]);

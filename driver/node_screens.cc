@@ -1,0 +1,107 @@
+#include "driver/node_screens.h"
+
+#include "driver/fatal.h"
+#include "radata/board_path.h"
+#include "radata/load_ra_files.h"
+
+namespace vemo::driver {
+namespace {
+
+// The sentence a failure is logged with: where and why, or else the fixed
+// message of its step.
+std::string failure_text(const radata::Failure& failure) {
+  if (!failure.where_and_why.empty()) return failure.where_and_why;
+  return std::string(
+      FatalMessages[static_cast<std::size_t>(fatal_for(failure.step))]);
+}
+
+std::string node_prefix(int node) {
+  return "node " + std::to_string(node) + ": ";
+}
+
+}  // namespace
+
+NodeScreens::NodeScreens(const platform::Environment& environment,
+                         platform::FileSystem& files, screen::Notes& log,
+                         std::string ra, screen::ScreenRequest request)
+    : environment_(environment),
+      files_(files),
+      log_(log),
+      ra_(std::move(ra)),
+      request_(std::move(request)) {}
+
+std::vector<std::string> NodeScreens::refresh() {
+  radata::RaFiles where;
+  where.ra = ra_;
+  std::vector<std::string> interesting;
+  for (const std::string& dos_path :
+       {radata::config_path(where), radata::useron_path(where),
+        request_.colour_file_path}) {
+    if (dos_path.empty()) continue;
+    auto host_path =
+        radata::host_path_for(environment_, {dos_path, where.current_drive()});
+    if (host_path) interesting.push_back(std::move(*host_path));
+  }
+
+  // Every node's record lies within what node 9 needs.
+  const auto board = radata::load_ra_files(environment_, files_, kLastNode);
+  if (!board) {
+    report(board_failure_, failure_text(board.error()) + " - waiting for it");
+    return interesting;
+  }
+  if (!board_failure_.empty()) {
+    log_.note("the board's files can be read again");
+    board_failure_.clear();
+  }
+  for (int node = kFirstNode; node <= kLastNode; ++node) {
+    if (radata::holds_record(board->useron, node)) refresh_node(node, *board);
+  }
+  return interesting;
+}
+
+void NodeScreens::refresh_node(int node, const radata::RaFiles& board) {
+  request_.node_number = static_cast<std::int16_t>(node);
+  // Notes are logged only with a screen that is written: the files are
+  // read again at every change, and the same notes each time would bury
+  // what the log is for.
+  screen::CollectedNotes notes;
+  const auto prepared = screen::prepare_address_screen(environment_, files_,
+                                                       notes, request_, board);
+  if (!prepared) {
+    report(node_failure_[node],
+           node_prefix(node) + failure_text(prepared.error()));
+    return;
+  }
+  if (written_[node] == *prepared) return;
+  if (const auto failure =
+          screen::put_screen_in_place(files_, notes, *prepared)) {
+    report(node_failure_[node], node_prefix(node) + failure_text(*failure));
+    return;
+  }
+  // Routine notes are left out: the screen's own line says as much.
+  for (const screen::Note& note : notes.notes) {
+    if (note.kind == screen::NoteKind::kProblem) {
+      log_.note(node_prefix(node) + note.text);
+    }
+  }
+  log_.note(
+      node_prefix(node) +
+      (prepared->caller.empty() ? std::string("no caller") : prepared->caller) +
+      " - " + prepared->dos_path);
+  written_[node] = *prepared;
+  node_failure_[node].clear();
+}
+
+void NodeScreens::forget() {
+  written_ = {};
+  node_failure_ = {};
+  board_failure_.clear();
+}
+
+void NodeScreens::report(std::string& slot, const std::string& text) {
+  if (slot == text) return;
+  log_.note(text);
+  slot = text;
+}
+
+}  // namespace vemo::driver

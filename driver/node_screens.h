@@ -1,0 +1,55 @@
+// The watcher's work: every node's screen kept equal to what vemo would
+// write for it from the board's files as they are now, written again only
+// when that changes.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/node_number.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "screen/notes.h"
+#include "screen/screen_request.h"
+#include "screen/write_address_screen.h"
+
+namespace vemo::driver {
+
+class NodeScreens {
+ public:
+  // `request` holds the host argument and the options; its node number is
+  // set for each node in turn. Every line for the log goes to `log`.
+  NodeScreens(const platform::Environment& environment,
+              platform::FileSystem& files, screen::Notes& log, std::string ra,
+              screen::ScreenRequest request);
+
+  // Reads the board's files and writes the screen of each node that
+  // USERON.BBS holds a record for, where its content or its place differs
+  // from what was last written there. A failure is logged (once, until it
+  // changes) and tried again at the next refresh. Returns the host paths of
+  // the files whose changes can change a screen.
+  std::vector<std::string> refresh();
+
+  // Forgets what was written, so that the next refresh writes every screen.
+  void forget();
+
+ private:
+  // Logs `text` for `slot` unless it is what was last logged there.
+  void report(std::string& slot, const std::string& text);
+  void refresh_node(int node, const radata::RaFiles& board);
+
+  const platform::Environment& environment_;
+  platform::FileSystem& files_;
+  screen::Notes& log_;
+  std::string ra_;
+  screen::ScreenRequest request_;
+  // What was last put in place for each node, 1 to 9 (0 unused).
+  std::array<std::optional<screen::PreparedScreen>, kLastNode + 1> written_;
+  // The failure last logged for each node, and for the board's files.
+  std::array<std::string, kLastNode + 1> node_failure_;
+  std::string board_failure_;
+};
+
+}  // namespace vemo::driver

@@ -1,0 +1,58 @@
+#include "driver/watch_command_line.h"
+
+#include <charconv>
+#include <vector>
+
+#include "driver/fatal.h"
+
+namespace vemo::driver {
+
+using platform::unexpected;
+
+platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
+    Arguments args) {
+  constexpr std::string_view kPoll = "--poll=";
+  WatchCommand command;
+  std::vector<std::string_view> rest;
+  for (const std::string_view arg : args) {
+    if (arg == "-h" || arg == "--help") {
+      command.action = WatchCommand::Action::kHelp;
+      return command;
+    }
+    if (arg == "--version") {
+      command.action = WatchCommand::Action::kVersion;
+      return command;
+    }
+    if (arg.starts_with(kPoll)) {
+      const std::string_view digits = arg.substr(kPoll.size());
+      int milliseconds = 0;
+      const auto [end, error] = std::from_chars(
+          digits.data(), digits.data() + digits.size(), milliseconds);
+      if (error != std::errc() || end != digits.data() + digits.size() ||
+          milliseconds <= 0) {
+        return unexpected(
+            WatchCommandError{false,
+                              "--poll takes a number of milliseconds, such as "
+                              "--poll=500"});
+      }
+      command.poll_milliseconds = milliseconds;
+    } else if (arg.starts_with("--")) {
+      return unexpected(
+          WatchCommandError{false, "unknown option " + std::string(arg) +
+                                       " (vemo-watch --help lists them)"});
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (rest.empty() || !is_valid_host_argument(rest.front())) {
+    return unexpected(WatchCommandError{
+        true,
+        std::string(
+            FatalMessages[static_cast<std::size_t>(Fatal::kBadHostname)])});
+  }
+  command.request.host_argument = rest.front();
+  apply_option_arguments(Arguments(rest).subspan(1), command.request);
+  return command;
+}
+
+}  // namespace vemo::driver

@@ -1,0 +1,53 @@
+// vemo-watch's command line: the host name and vemo's options, plus the
+// service's own options in the GNU style.
+//   vemo-watch @hostname [/C<filespec>] [/NOHANDLES] [--poll=<ms>]
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "driver/command_line.h"
+#include "driver/run_state.h"
+#include "platform/expected.h"
+
+namespace vemo::driver {
+
+struct WatchCommand {
+  enum class Action { kWatch, kHelp, kVersion };
+  Action action = Action::kWatch;
+  // The host argument and options, as vemo takes them; node 0.
+  RunState request;
+  // Polling instead of file system events, every so many milliseconds.
+  std::optional<int> poll_milliseconds;
+};
+
+// What went wrong with the command line: the text to log, and whether it is
+// the host name, which vemo's own fixed message reports.
+struct WatchCommandError {
+  bool bad_host = false;
+  std::string text;
+};
+
+// Reads `args` (after the program's name). The first argument that is not
+// a "--" option is the host argument, and those after it are vemo's
+// options, case-sensitive as in vemo.
+platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
+    Arguments args);
+
+inline constexpr std::string_view kWatchUsage =
+    "Usage: vemo-watch @hostname [/C<filespec>] [/NOHANDLES] [--poll=<ms>]\n"
+    "Keep NETADDR<node>.ANS of every node current, as vemo would write it,\n"
+    "for boards that cannot start vemo themselves. RA and VEMO_DRIVE_<letter>\n"
+    "name the board as for vemo.\n"
+    "\n"
+    "  /C<filespec>   the colour configuration file\n"
+    "  /NOHANDLES     leave out the address made from the caller's handle\n"
+    "  --poll=<ms>    look every <ms> milliseconds instead of waiting for\n"
+    "                 file system events (network shares, some FUSE mounts)\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "SIGHUP reads everything again and rewrites every screen; SIGTERM and\n"
+    "SIGINT end it once the screen in progress is in place.\n";
+
+}  // namespace vemo::driver

@@ -1,0 +1,109 @@
+// vemo-watch: keeps every node's NETADDR<node>.ANS current for boards whose
+// DOS side cannot start vemo (a board under DOSBox, say). It sees the
+// board write USERON.BBS as a caller logs in and puts the new screen in
+// place at once, so the board shows it as if vemo had run.
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/build_texts.h"
+#include "driver/fatal.h"
+#include "driver/node_screens.h"
+#include "driver/watch_command_line.h"
+#include "platform/change_waiter.h"
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
+#include "platform/environment.h"
+#include "platform/host_file_system.h"
+#include "platform/standard_streams.h"
+#include "radata/board_path.h"
+
+namespace {
+
+using namespace vemo;
+
+// One line on standard error for each thing worth knowing: plain text (a
+// service's log, or a terminal it never leaves coloured), control bytes
+// made visible and the board's code page 437 turned into UTF-8.
+class Log final : public screen::Notes {
+ public:
+  void note(std::string_view text,
+            screen::NoteKind = screen::NoteKind::kProblem) override {
+    std::string line = "vemo-watch: ";
+    platform::append_cp437_as_utf8(line, radata::visible(text));
+    line += '\n';
+    platform::write_all(STDERR_FILENO, line);
+  }
+};
+
+std::string message(driver::Fatal index) {
+  return std::string(driver::FatalMessages[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log log;
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0),
+                                           argv + argc);
+  const auto command = driver::parse_watch_command(args);
+  if (!command) {
+    log.note(command.error().text);
+    return 1;
+  }
+  if (command->action == driver::WatchCommand::Action::kHelp) {
+    return platform::write_all(STDOUT_FILENO, driver::kWatchUsage) ? 0 : 1;
+  }
+  if (command->action == driver::WatchCommand::Action::kVersion) {
+    const std::string version =
+        "vemo-watch " + std::string(driver::build_texts::kVersion) + "\n";
+    return platform::write_all(STDOUT_FILENO, version) ? 0 : 1;
+  }
+
+  const platform::HostEnvironment environment;
+  const std::optional<std::string> ra = environment.get("RA");
+  if (!ra || ra->empty()) {
+    log.note(message(driver::Fatal::kRaNotSet));
+    return 1;
+  }
+  // The environment does not change while the service runs: a drive that
+  // is not mapped now never will be.
+  if (const auto mapped =
+          radata::host_path_for(environment, {*ra, platform::drive_of(*ra)});
+      !mapped) {
+    log.note(mapped.error());
+    log.note(message(driver::Fatal::kConfigUnreadable));
+    return 1;
+  }
+
+  // Signals are taken from here on, so that a screen being written when
+  // one comes is finished first.
+  auto waiter = platform::make_change_waiter(command->poll_milliseconds);
+  if (!waiter) {
+    log.note(waiter.error());
+    return 1;
+  }
+  platform::HostFileSystem files;
+  driver::NodeScreens screens(environment, files, log, *ra, command->request);
+  log.note(command->poll_milliseconds
+               ? "watching " + *ra + " every " +
+                     std::to_string(*command->poll_milliseconds) + " ms"
+               : "watching " + *ra);
+  std::string watch_problem;
+  while (true) {
+    const std::optional<std::string> problem =
+        (*waiter)->watch(screens.refresh());
+    if (problem && *problem != watch_problem) log.note(*problem);
+    watch_problem = problem.value_or("");
+    const platform::Wake wake = (*waiter)->wait();
+    if (wake == platform::Wake::kStop) break;
+    if (wake == platform::Wake::kReload) {
+      log.note("reading everything again");
+      screens.forget();
+    }
+  }
+  log.note("stopped");
+  return 0;
+}

@@ -1,0 +1,44 @@
+// Waiting, without waking up in between, until one of a few files may have
+// changed, or until the service is told to stop or to read everything
+// again.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/expected.h"
+
+namespace vemo::platform {
+
+enum class Wake {
+  kChange,  // one of the files may have changed (or, polling, time is up)
+  kReload,  // SIGHUP: read everything again
+  kStop,    // SIGTERM or SIGINT: end
+};
+
+class ChangeWaiter {
+ public:
+  virtual ~ChangeWaiter() = default;
+  // Makes a change to any of `files` (host paths) wake wait(): written,
+  // replaced, created, deleted or its permissions changed. A file whose
+  // folder does not exist yet is watched for through the nearest folder
+  // above that does, so that its creation is seen. Returns the reason when
+  // a folder cannot be watched.
+  virtual std::optional<std::string> watch(
+      const std::vector<std::string>& files) = 0;
+  // Blocks until a change, a stop or a reload. Signals that arrive while
+  // the caller works wait until the next call, so work in progress ends
+  // first.
+  virtual Wake wait() = 0;
+};
+
+// The host's waiter: file system events, or with `poll_milliseconds` a
+// wake-up at that interval for file systems that send no events (network
+// shares, some FUSE mounts). Blocks SIGTERM, SIGINT and SIGHUP for the
+// process, to take them in wait().
+Expected<std::unique_ptr<ChangeWaiter>, std::string> make_change_waiter(
+    std::optional<int> poll_milliseconds);
+
+}  // namespace vemo::platform
