@@ -1,0 +1,319 @@
+// The real vemo-watch on a temporary board: the screens it keeps must be
+// byte for byte what vemo writes for the board's files as they stand,
+// however the board changes them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "driver/fatal.h"
+#include "tests/board.h"
+#include "tests/watcher.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<radata::NodeUser> kNineCallers = {
+    {"Ann Lee", "Spark"},  {"Bo Kim", "Bee"},   {"Cy Ode", ""},
+    {"Di Fox", "Vixen"},   {"Ed Gum", "Chewy"}, {"Flo Ray", "Ray"},
+    {"Gil Tan", "Tanner"}, {"Hal Ito", "Hat"},  {"Ivy Moe", "Vine"}};
+
+std::string screen(const Board& board, int node,
+                   const std::string& folder = "TXT") {
+  return read_file(board.dir /
+                   (folder + "/NETADDR" + std::to_string(node) + ".ANS"));
+}
+
+// What vemo writes for `node` from the board's files as they are now: run
+// on a copy of RA, so that the board's own screens stay as the watcher
+// left them.
+std::string vemo_writes(const Board& board, int node,
+                        std::vector<std::string> options = {}) {
+  const TemporaryDirectory copy;
+  copy.make_directory("TXT");
+  copy.write("RA/CONFIG.RA", radata::encode_config(copy / "TXT"));
+  // USERON.BBS in whatever letter case the board has it.
+  for (const std::string& name : entries(board.dir / "RA")) {
+    if (name == "USERON.BBS" || name == "useron.bbs") {
+      copy.write("RA/USERON.BBS", read_file(board.dir / ("RA/" + name)));
+    }
+  }
+  std::vector<std::string> args = {std::to_string(node), "@abc.de"};
+  args.insert(args.end(), options.begin(), options.end());
+  const RunResult r = run_vemo({args, {{"RA", copy / "RA"}}, {}, {}});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  return read_file(copy / ("TXT/NETADDR" + std::to_string(node) + ".ANS"));
+}
+
+// The board's way of logging a caller in: open, seek, write the record,
+// close.
+void write_record_in_place(const Board& board, int node,
+                           const radata::NodeUser& user) {
+  std::fstream file(board.dir / "RA/USERON.BBS",
+                    std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp((node - 1) * static_cast<long>(radata::kUseronRecordSize));
+  const std::string record = radata::encode_useron({user});
+  file.write(record.data(), static_cast<std::streamsize>(record.size()));
+}
+
+bool shows(const Board& board, int node, const std::string& address,
+           const std::string& folder = "TXT") {
+  return screen(board, node, folder).find(address) != std::string::npos;
+}
+
+std::vector<std::string> only_screens(const Board& board) {
+  std::vector<std::string> names;
+  for (const std::string& name : entries(board.dir / "TXT")) {
+    if (!name.starts_with("NETADDR")) names.push_back(name);
+  }
+  return names;
+}
+
+Watcher start(const Board& board, std::vector<std::string> options = {}) {
+  std::vector<std::string> args = {"@abc.de"};
+  args.insert(args.end(), options.begin(), options.end());
+  return Watcher(args, board.environment());
+}
+
+TEST(Watch, WritesEveryNodesScreenAtStartAsVemoWould) {
+  const Board board(kNineCallers);
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] {
+    return watcher.log().find("node 9: ") != std::string::npos;
+  })) << watcher.log();
+  for (int node = 1; node <= 9; ++node) {
+    SCOPED_TRACE(node);
+    EXPECT_EQ(screen(board, node), vemo_writes(board, node));
+  }
+  EXPECT_NE(watcher.log().find("node 1: Ann Lee - " + (board.dir / "TXT") +
+                               "\\NETADDR1.ANS"),
+            std::string::npos)
+      << watcher.log();
+  EXPECT_EQ(watcher.stop(), 0);
+  EXPECT_EQ(only_screens(board), std::vector<std::string>{});
+}
+
+TEST(Watch, ARecordWrittenInPlaceAndNineAtOnce) {
+  const Board board(kNineCallers);
+  Watcher watcher = start(board, {"/NOHANDLES"});
+  ASSERT_TRUE(eventually([&] { return shows(board, 9, "ivy.moe@abc.de"); }));
+
+  write_record_in_place(board, 2, {"New Caller", "Newbie"});
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "new.caller@abc.de"); }));
+  EXPECT_EQ(screen(board, 2), vemo_writes(board, 2, {"/NOHANDLES"}));
+
+  // All nine in one write: every screen follows.
+  std::vector<radata::NodeUser> next;
+  for (int node = 1; node <= 9; ++node) {
+    next.push_back({"Next " + std::to_string(node), "N"});
+  }
+  {
+    std::fstream file(board.dir / "RA/USERON.BBS",
+                      std::ios::in | std::ios::out | std::ios::binary);
+    const std::string all = radata::encode_useron(next);
+    file.write(all.data(), static_cast<std::streamsize>(all.size()));
+  }
+  for (int node = 1; node <= 9; ++node) {
+    SCOPED_TRACE(node);
+    const std::string address = "next." + std::to_string(node) + "@abc.de";
+    EXPECT_TRUE(eventually([&] { return shows(board, node, address); }));
+    EXPECT_EQ(screen(board, node), vemo_writes(board, node, {"/NOHANDLES"}));
+  }
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+TEST(Watch, UseronReplacedDeletedAndCreatedAgain) {
+  const Board board;
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
+
+  // Replaced by a rename, as some boards write it.
+  board.dir.write("RA/USERON.NEW",
+                  radata::encode_useron({{"John Smith", ""}, {"Renamed", ""}}));
+  fs::rename(board.dir / "RA/USERON.NEW", board.dir / "RA/USERON.BBS");
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "renamed@abc.de"); }));
+
+  // Deleted: the watcher says it waits and keeps the screens as they are.
+  fs::remove(board.dir / "RA/USERON.BBS");
+  ASSERT_TRUE(eventually([&] {
+    return watcher.log().find("USERON.BBS - no such file... - waiting") !=
+           std::string::npos;
+  })) << watcher.log();
+  EXPECT_TRUE(shows(board, 2, "renamed@abc.de"));
+
+  // Created again, under another letter case, as a copied board may have.
+  board.dir.write("RA/useron.bbs",
+                  radata::encode_useron({{"John Smith", ""}, {"Back", ""}}));
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "back@abc.de"); }));
+  EXPECT_EQ(screen(board, 2), vemo_writes(board, 2));
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+TEST(Watch, TheColourFileAndANewTextFolder) {
+  const Board board;
+  const std::string colours = board.dir / "VEMO.COL";
+  Watcher watcher = start(board, {"/C" + colours});
+  ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }));
+  EXPECT_EQ(screen(board, 1), vemo_writes(board, 1, {"/C" + colours}));
+  // No colour file yet: that is a problem worth a line, with where and why.
+  EXPECT_NE(watcher.log().find("node 1: " + colours + " - no such file..."),
+            std::string::npos)
+      << watcher.log();
+
+  // The title bar green on blue, bright.
+  board.dir.write("VEMO.COL", "BANNER" + std::string(19, ' ') + "2" +
+                                  std::string(5, ' ') + "4" +
+                                  std::string(5, ' ') + "1\r\n");
+  ASSERT_TRUE(eventually([&] {
+    return screen(board, 1).find("\x1b[1;32;44m") != std::string::npos;
+  }));
+  EXPECT_EQ(screen(board, 1), vemo_writes(board, 1, {"/C" + colours}));
+
+  // CONFIG.RA now names another folder: the screens go there.
+  board.dir.make_directory("TXT2");
+  board.dir.write("RA/CONFIG.RA", radata::encode_config(board.dir / "TXT2"));
+  ASSERT_TRUE(eventually([&] {
+    return fs::exists(board.dir / "TXT2/NETADDR2.ANS") &&
+           shows(board, 2, "ann.lee@abc.de", "TXT2");
+  }));
+  EXPECT_EQ(screen(board, 1, "TXT2"), vemo_writes(board, 1, {"/C" + colours}));
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+TEST(Watch, OneNodesFailureLeavesTheOthersGoing) {
+  const Board board(kNineCallers);
+  board.dir.make_directory("TXT/NETADDR3.ANS");
+  Watcher watcher = start(board);
+  const std::string failure =
+      "node 3: " + (board.dir / "TXT") + "\\NETADDR3.ANS is " +
+      (board.dir / "TXT/NETADDR3.ANS") + " - a folder, not a file...";
+  ASSERT_TRUE(eventually([&] {
+    return watcher.log().find(failure) != std::string::npos &&
+           fs::exists(board.dir / "TXT/NETADDR9.ANS");
+  })) << watcher.log();
+
+  write_record_in_place(board, 4, {"Still Going", ""});
+  ASSERT_TRUE(
+      eventually([&] { return shows(board, 4, "still.going@abc.de"); }));
+  // The failure is logged once, not again at every change.
+  const std::string log = watcher.log();
+  EXPECT_EQ(log.find(failure), log.rfind(failure)) << log;
+
+  // Mended, it is written at the next change.
+  fs::remove(board.dir / "TXT/NETADDR3.ANS");
+  write_record_in_place(board, 3, {"Third", ""});
+  ASSERT_TRUE(eventually([&] {
+    return fs::is_regular_file(board.dir / "TXT/NETADDR3.ANS") &&
+           shows(board, 3, "third@abc.de");
+  }));
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+TEST(Watch, WritesOnlyWhatChangedAndEverythingOnSighup) {
+  const Board board;
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
+  struct stat before {};
+  ASSERT_EQ(stat((board.dir / "TXT/NETADDR1.ANS").c_str(), &before), 0);
+
+  // The same bytes again, then a change to node 2 alone: node 1's screen
+  // is the same file as before.
+  board.dir.write("RA/USERON.BBS", read_file(board.dir / "RA/USERON.BBS"));
+  write_record_in_place(board, 2, {"Only Two", ""});
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "only.two@abc.de"); }));
+  struct stat after {};
+  ASSERT_EQ(stat((board.dir / "TXT/NETADDR1.ANS").c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+
+  // SIGHUP reads everything again and writes every screen anew.
+  fs::remove(board.dir / "TXT/NETADDR1.ANS");
+  watcher.signal(SIGHUP);
+  ASSERT_TRUE(
+      eventually([&] { return fs::exists(board.dir / "TXT/NETADDR1.ANS"); }));
+  EXPECT_EQ(screen(board, 1), vemo_writes(board, 1));
+  EXPECT_EQ(watcher.stop(SIGINT), 0);
+}
+
+TEST(Watch, SigtermDuringChangesLeavesNoTemporaryFile) {
+  const Board board(kNineCallers);
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] { return shows(board, 9, "ivy.moe@abc.de"); }));
+  for (int i = 0; i < 200; ++i) {
+    write_record_in_place(board, 1 + i % 9,
+                          {"Caller " + std::to_string(i), ""});
+  }
+  EXPECT_EQ(watcher.stop(SIGTERM), 0);
+  EXPECT_EQ(only_screens(board), std::vector<std::string>{});
+  EXPECT_NE(watcher.log().find("stopped"), std::string::npos);
+}
+
+TEST(Watch, PollingForFileSystemsWithoutEvents) {
+  const Board board;
+  Watcher watcher = start(board, {"--poll=20"});
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
+  write_record_in_place(board, 2, {"Polled", ""});
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "polled@abc.de"); }));
+  EXPECT_EQ(screen(board, 2), vemo_writes(board, 2));
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+TEST(Watch, MissingBoardFilesAreWaitedFor) {
+  const Board board;
+  fs::remove_all(board.dir / "RA");
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] {
+    return watcher.log().find("waiting for it") != std::string::npos;
+  })) << watcher.log();
+  // The RA folder itself appears only now.
+  board.dir.write("RA/CONFIG.RA", radata::encode_config(board.dir / "TXT"));
+  board.dir.write("RA/USERON.BBS", radata::encode_useron({{"Late", ""}}));
+  ASSERT_TRUE(eventually([&] {
+    return fs::exists(board.dir / "TXT/NETADDR1.ANS") &&
+           shows(board, 1, "late@abc.de");
+  })) << watcher.log();
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+TEST(Watch, ABoardItCannotServeEndsItAtStart) {
+  using driver::Fatal;
+  using driver::FatalMessages;
+  const Board board;
+  const struct {
+    std::string what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> environment;
+    std::string_view message;
+  } cases[] = {
+      {"RA unset", {"@abc.de"}, {}, FatalMessages[0]},
+      {"no host", {}, board.environment(), FatalMessages[5]},
+      {"a host without @", {"abc.de"}, board.environment(), FatalMessages[5]},
+      {"a bad poll interval",
+       {"@abc.de", "--poll=soon"},
+       board.environment(),
+       "--poll takes a number of milliseconds"},
+      {"RA on a drive that is not mapped",
+       {"@abc.de"},
+       {{"RA", "C:\\RA"}},
+       "Drive C: is not mapped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult r =
+        run_program(VEMO_WATCH_BINARY, {c.args, c.environment, {}, {}});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("vemo-watch: " + std::string(c.message)),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  }
+  const RunResult help =
+      run_program(VEMO_WATCH_BINARY, {{"--help"}, {}, {}, {}});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: vemo-watch @hostname")) << help.out;
+}
+
+}  // namespace
+}  // namespace vemo::testing

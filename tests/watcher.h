@@ -1,0 +1,85 @@
+// The real vemo-watch, started in the background on a test's board, with
+// its log caught in a file.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/file_contents.h"
+#include "tests/run_vemo.h"
+#include "tests/temporary_directory.h"
+
+namespace vemo::testing {
+
+class Watcher {
+ public:
+  Watcher(const std::vector<std::string>& args,
+          const std::map<std::string, std::string>& environment)
+      : log_path_(log_dir_ / "log") {
+    ExecVectors vectors(args, environment, VEMO_WATCH_BINARY);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+      const int log = open(log_path_.c_str(), O_WRONLY | O_CREAT, 0644);
+      const int in = open("/dev/null", O_RDONLY);
+      if (log < 0 || in < 0) _exit(127);
+      dup2(in, STDIN_FILENO);
+      dup2(log, STDOUT_FILENO);
+      dup2(log, STDERR_FILENO);
+      execve(vectors.argv()[0], vectors.argv(), vectors.envp());
+      _exit(127);
+    }
+  }
+  ~Watcher() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Watcher(const Watcher&) = delete;
+  Watcher& operator=(const Watcher&) = delete;
+
+  std::string log() const { return read_file(log_path_); }
+
+  // Sends `signal_number` and waits for the end; returns the exit status,
+  // or -1 when it ended by a signal.
+  int stop(int signal_number = SIGTERM) {
+    kill(pid_, signal_number);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void signal(int signal_number) const { kill(pid_, signal_number); }
+
+ private:
+  TemporaryDirectory log_dir_;
+  std::string log_path_;
+  pid_t pid_ = -1;
+};
+
+// Waits until `condition` holds, looking every few milliseconds; false if
+// it still does not after a generous while. This only keeps a broken
+// watcher from hanging the test: no test here measures speed.
+inline bool eventually(const std::function<bool()>& condition) {
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace vemo::testing
