@@ -71,3 +71,8 @@ row "vemo: screen, 2 MB colour file" "$work/small" \
   "$vemo" 1 @bbs.example.org '/CC:\RA\MEGA2.COL'
 row "vemo: screen, 1 MB colour, 50 MB USERON.BBS" "$work/large" \
   "$vemo" 1 @bbs.example.org '/CC:\RA\MEGA1.COL'
+
+# vemo-watch: how soon a new caller's screen is in place, beside a vemo
+# process start, its idle wake-ups and its memory (about a minute).
+echo
+"${WATCH_LATENCY:-$here/../build/watch_latency}" "$(dirname "$vemo")"

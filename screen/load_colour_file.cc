@@ -13,9 +13,10 @@ void load_colour_file(const platform::Environment& environment,
                       ScreenTemplates& templates) {
   constexpr std::string_view kDefaults =
       "Unable to open VEMO colour configuration file - using defaults...";
-  // Without "/C" there is no file to say anything about but that.
+  // Without "/C" there is no file to say anything about but that, and
+  // nothing is amiss: no colour file was asked for.
   if (path.dos_path.empty()) {
-    notes.note(kDefaults);
+    notes.note(kDefaults, NoteKind::kRoutine);
     return;
   }
   auto file = radata::open_board_file(environment, files, path);
