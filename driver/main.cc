@@ -1,7 +1,5 @@
 // vemo: shows a BBS caller the internet addresses made from their name and
 // handle, as an ANSI screen the board displays.
-#include <unistd.h>
-
 #include <string_view>
 #include <vector>
 
@@ -14,13 +12,14 @@
 
 int main(int argc, char** argv) {
   using namespace vemo::platform;
+  prepare_standard_streams();
   const HostEnvironment environment;
   // The console is standard error, so that standard output carries only
   // the line break a batch file may capture.
   AnsiConsole console(
       choose_console_mode(standard_error_is_terminal(),
                           environment.get("NO_COLOR"), environment.get("TERM")),
-      [](std::string_view bytes) { write_all(STDERR_FILENO, bytes); });
+      [](std::string_view bytes) { write_standard_error(bytes); });
   install_interrupt_handlers(console.restore_sequence());
   HostFileSystem files;
   Host host{console, environment, files};

@@ -1,7 +1,5 @@
 #include "driver/program.h"
 
-#include <unistd.h>
-
 #include "driver/console_texts.h"
 #include "driver/fatal.h"
 #include "driver/node_number.h"
@@ -32,7 +30,7 @@ int finish(platform::Console& console) {
   // follows it rather than coming before.
   console.flush();
   const bool written =
-      platform::write_all(STDOUT_FILENO, platform::to_dos_text("\r\n"));
+      platform::write_standard_output(platform::to_dos_text("\r\n"));
   if (!written) show_status(console, " Unable to write to standard output...");
   console.restore_cursor();
   return written ? 0 : 1;

@@ -2,8 +2,6 @@
 // DOS side cannot start vemo (a board under DOSBox, say). It sees the
 // board write USERON.BBS as a caller logs in and puts the new screen in
 // place at once, so the board shows it as if vemo had run.
-#include <unistd.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +32,7 @@ class Log final : public screen::Notes {
     std::string line = "vemo-watch: ";
     platform::append_cp437_as_utf8(line, radata::visible(text));
     line += '\n';
-    platform::write_all(STDERR_FILENO, line);
+    platform::write_standard_error(line);
   }
 };
 
@@ -45,6 +43,7 @@ std::string message(driver::Fatal index) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
   Log log;
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0),
                                            argv + argc);
@@ -54,12 +53,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (command->action == driver::WatchCommand::Action::kHelp) {
-    return platform::write_all(STDOUT_FILENO, driver::kWatchUsage) ? 0 : 1;
+    return platform::write_standard_output(driver::kWatchUsage) ? 0 : 1;
   }
   if (command->action == driver::WatchCommand::Action::kVersion) {
     const std::string version =
         "vemo-watch " + std::string(driver::build_texts::kVersion) + "\n";
-    return platform::write_all(STDOUT_FILENO, version) ? 0 : 1;
+    return platform::write_standard_output(version) ? 0 : 1;
   }
 
   const platform::HostEnvironment environment;

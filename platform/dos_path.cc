@@ -28,7 +28,7 @@ char drive_of(std::string_view dos_path) {
 }
 
 MappedPath map_dos_path(std::string_view dos_path, const Environment& env,
-                        char current_drive) {
+                        char current_drive, PathRules rules) {
   MappedPath mapped;
   std::string_view rest = dos_path;
   char drive = drive_of(rest);
@@ -41,21 +41,26 @@ MappedPath map_dos_path(std::string_view dos_path, const Environment& env,
     const auto root = env.get(drive_variable(drive));
     // An empty value is treated as unset: it would silently put the board
     // at the host's root directory.
-    if (!root || root->empty()) {
+    if (root && !root->empty()) {
+      mapped.host_path = *root;
+      // "C:RA" is relative to the drive's current directory, which on the
+      // host is the drive's directory itself.
+      if (!rest.empty() && rest[0] != '\\' &&
+          mapped.host_path.back() != rules.separator &&
+          mapped.host_path.back() != '/') {
+        mapped.host_path.push_back(rules.separator);
+      }
+    } else if (rules.native_drives) {
+      mapped.host_path = {drive, ':'};
+    } else {
       mapped.missing_drive = drive;
       return mapped;
-    }
-    mapped.host_path = *root;
-    // "C:RA" is relative to the drive's current directory, which on the
-    // host is the drive's directory itself.
-    if (!rest.empty() && rest[0] != '\\' && mapped.host_path.back() != '/') {
-      mapped.host_path.push_back('/');
     }
   }
   const std::size_t start = mapped.host_path.size();
   mapped.host_path.append(rest);
   std::replace(mapped.host_path.begin() + static_cast<long>(start),
-               mapped.host_path.end(), '\\', '/');
+               mapped.host_path.end(), '\\', rules.separator);
   return mapped;
 }
 

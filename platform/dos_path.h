@@ -18,20 +18,34 @@ struct MappedPath {
   char missing_drive = 0;
 };
 
+// How the host's paths differ from DOS's.
+struct PathRules {
+  // Whether a drive letter names a drive of the host itself (Windows), so
+  // that a drive without a VEMO_DRIVE_<letter> is used as it is.
+  bool native_drives = false;
+  // The host's separator, which each backslash becomes.
+  char separator = '/';
+};
+
+// This host's rules.
+PathRules host_path_rules();
+
 // The environment variable that holds the host directory of `drive`.
 std::string drive_variable(char drive);
 
 // The drive letter (in capitals) that `dos_path` begins with, or 0.
 char drive_of(std::string_view dos_path);
 
-// Maps a DOS path: every backslash becomes "/", and a leading drive "X:"
-// becomes the value of VEMO_DRIVE_X. A path that starts with a backslash
+// Maps a DOS path: every backslash becomes the host's separator, and a
+// leading drive "X:" becomes the value of VEMO_DRIVE_X (on a host whose
+// drives are native, "X:" itself where that is not set). A path that starts with a backslash
 // but names no drive lies on the current drive, when there is one
 // (`current_drive`, a letter, or 0 for none): with C current, "\X" is
 // "C:\X". Any other path without a drive is only re-separated, so host
 // paths pass through unchanged. Letter case is left alone here: the file
 // system layer matches names case-insensitively.
 MappedPath map_dos_path(std::string_view dos_path, const Environment& env,
-                        char current_drive = 0);
+                        char current_drive = 0,
+                        PathRules rules = host_path_rules());
 
 }  // namespace vemo::platform

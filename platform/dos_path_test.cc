@@ -9,6 +9,9 @@ namespace {
 
 using testing::FakeEnvironment;
 
+// The rules of a POSIX host, whatever host the test runs on.
+constexpr PathRules kPosix{.native_drives = false, .separator = '/'};
+
 TEST(MapDosPath, SeparatorsAndDrives) {
   const FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/bbs/c"},
                             {"VEMO_DRIVE_D", "/srv/d/"},
@@ -35,7 +38,7 @@ TEST(MapDosPath, SeparatorsAndDrives) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dos));
-    const MappedPath mapped = map_dos_path(c.dos, env);
+    const MappedPath mapped = map_dos_path(c.dos, env, 0, kPosix);
     EXPECT_EQ(mapped.missing_drive, c.missing);
     if (c.missing == 0) {
       EXPECT_EQ(mapped.host_path, c.host);
@@ -60,7 +63,7 @@ TEST(MapDosPath, ARootedPathWithoutDriveIsOnTheCurrentDrive) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dos));
-    const MappedPath mapped = map_dos_path(c.dos, env, c.current);
+    const MappedPath mapped = map_dos_path(c.dos, env, c.current, kPosix);
     EXPECT_EQ(mapped.missing_drive, c.missing);
     if (c.missing == 0) {
       EXPECT_EQ(mapped.host_path, c.host);
@@ -69,6 +72,34 @@ TEST(MapDosPath, ARootedPathWithoutDriveIsOnTheCurrentDrive) {
   EXPECT_EQ(drive_of("c:\\RA"), 'C');
   EXPECT_EQ(drive_of("\\RA"), 0);
   EXPECT_EQ(drive_of("/srv/RA"), 0);
+}
+
+// On Windows a drive letter is the host's own: used as it is unless
+// VEMO_DRIVE_<letter> moves it, and backslashes stay.
+TEST(MapDosPath, WindowsDrivesAreNative) {
+  const PathRules windows{.native_drives = true, .separator = '\\'};
+  const FakeEnvironment env{{"VEMO_DRIVE_C", "D:\\BBS\\C"},
+                            {"VEMO_DRIVE_E", "E:/boards/e/"}};
+  const struct {
+    std::string_view dos;
+    char current;
+    std::string host;
+  } cases[] = {
+      {"F:\\RA\\CONFIG.RA", 0, "F:\\RA\\CONFIG.RA"},
+      {"f:\\RA", 0, "F:\\RA"},
+      {"C:\\RA\\CONFIG.RA", 0, "D:\\BBS\\C\\RA\\CONFIG.RA"},
+      {"C:RA", 0, "D:\\BBS\\C\\RA"},
+      {"E:TXT", 0, "E:/boards/e/TXT"},
+      {"\\NETADDR1.ANS", 'F', "F:\\NETADDR1.ANS"},
+      {"\\NETADDR1.ANS", 'C', "D:\\BBS\\C\\NETADDR1.ANS"},
+      {"RA/x\\y", 0, "RA/x\\y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dos));
+    const MappedPath mapped = map_dos_path(c.dos, env, c.current, windows);
+    EXPECT_EQ(mapped.missing_drive, 0);
+    EXPECT_EQ(mapped.host_path, c.host);
+  }
 }
 
 TEST(DriveVariable, NamesTheLetterInCapitals) {

@@ -1,6 +1,5 @@
 #include "platform/file_error.h"
 
-#include <cstring>
 
 namespace vemo::platform {
 
@@ -27,8 +26,8 @@ std::string describe(const FileError& error) {
     case FileProblem::kOther:
       break;
   }
-  std::string text = std::strerror(error.os_error);
-  // The C library capitalises its texts; the reasons above are in small
+  std::string text = os_error_text(error.os_error);
+  // The system capitalises its texts; the reasons above are in small
   // letters, as they follow a dash in the middle of a line.
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
     text[0] = static_cast<char>(text[0] - 'A' + 'a');

@@ -28,7 +28,8 @@ struct FileError {
   // on the way that is missing, or of the file that stands where a folder
   // should be.
   std::string at;
-  // The system's error number, for kOther.
+  // The system's error number, for kOther: errno on POSIX, GetLastError()
+  // on Windows.
   int os_error = 0;
 };
 
@@ -36,5 +37,8 @@ struct FileError {
 // does not exist". Paths in it are as they are; the caller makes control
 // bytes visible where it shows them.
 std::string describe(const FileError& error);
+
+// The host's own text for a system error number.
+std::string os_error_text(int os_error);
 
 }  // namespace vemo::platform

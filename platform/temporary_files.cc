@@ -1,6 +1,5 @@
 #include "platform/temporary_files.h"
 
-#include <limits.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,7 +10,8 @@ namespace {
 
 // A fixed buffer rather than a std::string: a signal handler may read it
 // but must not touch the heap.
-char temporary_path[PATH_MAX];
+// Room for any path the host gives a file.
+char temporary_path[4096];
 volatile std::sig_atomic_t temporary_noted = 0;
 
 }  // namespace

@@ -1,8 +1,6 @@
 // vemo-view: shows ANSI screen files as a DOS caller's terminal would, on
 // a modern terminal:
 //   vemo-view [OPTION]... FILE...
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,12 +32,12 @@ constexpr std::string_view kUsage =
     "NO_COLOR set, only the characters are shown.\n";
 
 void error(const std::string& text) {
-  platform::write_all(STDERR_FILENO, "vemo-view: " + text + "\n");
+  platform::write_standard_error("vemo-view: " + text + "\n");
 }
 
 viewer::ViewMode choose_mode(const platform::Environment& environment) {
   const auto no_color = environment.get("NO_COLOR");
-  if (isatty(STDOUT_FILENO) != 1 || environment.get("TERM") == "dumb" ||
+  if (!platform::standard_output_is_terminal() || environment.get("TERM") == "dumb" ||
       (no_color && !no_color->empty())) {
     return viewer::ViewMode::kCharacters;
   }
@@ -67,6 +65,7 @@ std::optional<std::string> load(platform::FileSystem& files,
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
   std::vector<std::string> names;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
@@ -76,11 +75,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--") {
       options_done = true;
     } else if (arg == "-h" || arg == "--help") {
-      return platform::write_all(STDOUT_FILENO, kUsage) ? 0 : 1;
+      return platform::write_standard_output(kUsage) ? 0 : 1;
     } else if (arg == "--version") {
       const std::string version =
           "vemo-view " + std::string(driver::build_texts::kVersion) + "\n";
-      return platform::write_all(STDOUT_FILENO, version) ? 0 : 1;
+      return platform::write_standard_output(version) ? 0 : 1;
     } else {
       error("unknown option " + std::string(arg) +
             " (vemo-view --help lists them)");
@@ -113,7 +112,7 @@ int main(int argc, char** argv) {
     }
     first = false;
     out += viewer::render(screen, mode);
-    if (!platform::write_all(STDOUT_FILENO, out)) {
+    if (!platform::write_standard_output(out)) {
       error("cannot write to standard output");
       return 1;
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/posix/write_all.h"
+
 namespace vemo::platform {
 
 bool write_all(int fd, std::string_view bytes) {
@@ -19,6 +21,16 @@ bool write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   return true;
+}
+
+void prepare_standard_streams() {}  // POSIX streams are bytes already
+
+bool write_standard_output(std::string_view bytes) {
+  return write_all(STDOUT_FILENO, bytes);
+}
+
+bool write_standard_error(std::string_view bytes) {
+  return write_all(STDERR_FILENO, bytes);
 }
 
 Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
@@ -38,6 +50,7 @@ Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
   return bytes;
 }
 
+bool standard_output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 bool standard_error_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace vemo::platform

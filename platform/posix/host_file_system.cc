@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/case_insensitive_path.h"
-#include "platform/standard_streams.h"
+#include "platform/posix/write_all.h"
 #include "platform/temporary_files.h"
 
 namespace vemo::platform {
