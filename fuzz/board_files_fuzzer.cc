@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string path = screen::screen_path(directory, node);
   FUZZ_CHECK(path.find('\0') == std::string::npos);
   const testing::FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/c"}};
-  const platform::MappedPath mapped = platform::map_dos_path(path, env);
+  // The POSIX host's rules, whatever host the replay runs on.
+  const platform::MappedPath mapped =
+      platform::map_dos_path(path, env, 0, platform::PathRules{});
   FUZZ_CHECK(mapped.host_path.find('\0') == std::string::npos);
   FUZZ_CHECK(mapped.host_path.find('\\') == std::string::npos);
 

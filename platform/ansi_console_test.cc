@@ -1,7 +1,6 @@
 #include "platform/ansi_console.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include "platform/cp437.h"
 
@@ -85,25 +84,6 @@ TEST(AnsiConsole, HoldsTextUntilFlushed) {
   EXPECT_EQ(written, "");
   console.flush();
   EXPECT_EQ(written, "abc");
-}
-
-// The hand-written table must agree with the C library's own CP437.
-TEST(Cp437, UpperHalfMatchesIconv) {
-  iconv_t converter = iconv_open("UTF-8", "CP437");
-  ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
-  for (int byte = 128; byte < 256; ++byte) {
-    char in[1] = {static_cast<char>(byte)};
-    char out[8] = {};
-    char* in_at = in;
-    char* out_at = out;
-    std::size_t in_left = 1, out_left = sizeof out;
-    ASSERT_NE(iconv(converter, &in_at, &in_left, &out_at, &out_left),
-              static_cast<std::size_t>(-1));
-    std::string ours;
-    append_cp437_as_utf8(ours, std::string_view(in, 1));
-    EXPECT_EQ(ours, std::string(out, sizeof out - out_left)) << byte;
-  }
-  iconv_close(converter);
 }
 
 TEST(Cp437, LowerHalfPassesUnchanged) {

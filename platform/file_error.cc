@@ -23,6 +23,8 @@ std::string describe(const FileError& error) {
       return "the file size limit was reached";
     case FileProblem::kLinkLoop:
       return "symbolic links loop";
+    case FileProblem::kInUse:
+      return "in use by another program";
     case FileProblem::kOther:
       break;
   }

@@ -16,6 +16,7 @@ enum class FileProblem {
   kNoSpace,        // the disk (or the user's quota) is full
   kFileSizeLimit,  // the process may not write a file that large
   kLinkLoop,       // symbolic links that point round in a circle
+  kInUse,          // another program holds it open (Windows)
   kOther,          // anything else: `os_error` says what
 };
 

@@ -7,6 +7,7 @@
 #include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
+#include "tests/linux_only.h"
 
 namespace vemo::testing {
 namespace {
@@ -84,11 +85,12 @@ TEST(RaVariable, TrailingBackslashAndLongValuesWork) {
   EXPECT_EQ(long_value.exit_status, 0) << long_value.err;
 }
 
+// Drive Q: is the board's alone, on Linux and on Windows alike.
 TEST(RaVariable, DosPathsThroughTheDriveMapping) {
   const Board board;
   const std::string drive = board.dir.path().string();
   RunResult r = run_vemo({{"1", "@example.org"},
-                          {{"RA", "C:\\RA"}, {"VEMO_DRIVE_C", drive}},
+                          {{"RA", "Q:\\RA"}, {"VEMO_DRIVE_Q", drive}},
                           {},
                           {}});
   EXPECT_EQ(r.exit_status, 0) << r.err;
@@ -100,16 +102,18 @@ TEST(RaVariable, DosPathsThroughTheDriveMapping) {
                           board.dir / "RA/Useron.Bbs");
   std::filesystem::rename(board.dir / "RA", board.dir / "ra");
   r = run_vemo({{"1", "@example.org"},
-                {{"RA", "c:\\RA"}, {"VEMO_DRIVE_C", drive}},
+                {{"RA", "q:\\RA"}, {"VEMO_DRIVE_Q", drive}},
                 {},
                 {}});
   EXPECT_EQ(r.exit_status, 0) << r.err;
 
-  // Without the mapping the sysop is told which variable to set.
-  r = run_vemo({{"1", "@example.org"}, {{"RA", "C:\\RA"}}, {}, {}});
+  // Without the mapping the sysop is told which variable to set (on
+  // Windows the drive is the host's own).
+  VEMO_LINUX_ONLY("a Linux host has no drive Q: of its own");
+  r = run_vemo({{"1", "@example.org"}, {{"RA", "Q:\\RA"}}, {}, {}});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(status_line(" Drive C: is not mapped - set "
-                                   "VEMO_DRIVE_C to its directory on this "
+  EXPECT_NE(r.err.find(status_line(" Drive Q: is not mapped - set "
+                                   "VEMO_DRIVE_Q to its directory on this "
                                    "machine...") +
                        fatal_line(message(Fatal::kConfigUnreadable))),
             std::string::npos)
@@ -180,6 +184,7 @@ TEST(BoardFiles, NoTextFolderMeansTheRootOfTheBoardsDrive) {
     EXPECT_EQ(read_file(board.dir / "NETADDR1.ANS").size(), 1512u);
   }
 
+  VEMO_LINUX_ONLY("on Windows a host path names a drive of its own");
   if (std::filesystem::exists("/NETADDR1.ANS")) {
     GTEST_SKIP() << "/NETADDR1.ANS exists already";
   }

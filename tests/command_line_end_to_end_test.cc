@@ -4,6 +4,7 @@
 
 #include "driver/fatal.h"
 #include "tests/board.h"
+#include "tests/linux_only.h"
 
 namespace vemo::testing {
 namespace {
@@ -45,6 +46,7 @@ TEST(Help, EveryHelpFormShowsUsageAndContactAndEndsWell) {
 }
 
 TEST(Help, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
+  VEMO_LINUX_ONLY("needs /dev/full");
   testing::Run run{{}, {}, {}, {}};
   run.standard_output = "/dev/full";
   const RunResult r = run_vemo(run);

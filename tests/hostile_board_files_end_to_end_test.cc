@@ -8,6 +8,7 @@
 #include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
+#include "tests/linux_only.h"
 
 namespace vemo::testing {
 namespace {
@@ -105,6 +106,7 @@ TEST(HostileBoardFiles, TinyConfigFilesAreReadAsZeros) {
 // link to /dev/zero) would never finish otherwise, and large files cost
 // no more than small ones.
 TEST(HostileBoardFiles, ReadingStaysBounded) {
+  VEMO_LINUX_ONLY("needs /dev/zero");
   const Board board;
   fs::remove(board.dir / "RA/USERON.BBS");
   fs::create_symlink("/dev/zero", board.dir / "RA/USERON.BBS");

@@ -12,7 +12,8 @@ namespace vemo::testing {
 struct Run {
   std::vector<std::string> args;
   std::map<std::string, std::string> environment;
-  std::string working_directory;        // empty: the test's own
+  std::string working_directory;  // empty: the test's own
+  // Linux only, as the three after it.
   std::optional<long> file_size_limit;  // bytes, with SIGXFSZ ignored
   // A file that standard output goes to instead of being captured (such
   // as /dev/full); empty: captured.
@@ -39,6 +40,8 @@ RunResult run_vemo(const Run& run);
 // Runs another of the built programs (`binary`, a path) the same way.
 RunResult run_program(const std::string& binary, const Run& run);
 
+#ifndef _WIN32
+
 // The argument and environment vectors execve() wants for the vemo binary
 // with `args` and `environment`; they point into the object.
 class ExecVectors {
@@ -57,5 +60,7 @@ class ExecVectors {
   std::vector<char*> argv_;
   std::vector<char*> envp_;
 };
+
+#endif  // !_WIN32
 
 }  // namespace vemo::testing

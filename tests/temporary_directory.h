@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -11,10 +13,20 @@ namespace vemo::testing {
 class TemporaryDirectory {
  public:
   TemporaryDirectory() {
-    std::string name =
-        (std::filesystem::temp_directory_path() / "vemo-test-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = name;
+    // A new name in the temporary folder; create_directory is false for
+    // one that exists already, so two tests never share one.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() /
+                             ("vemo-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = candidate;
+        std::filesystem::permissions(candidate,
+                                     std::filesystem::perms::owner_all);
+        return;
+      }
+    }
+    throw std::runtime_error("no temporary directory");
   }
   ~TemporaryDirectory() {
     std::error_code ignored;

@@ -1,0 +1,35 @@
+// How a Windows host names files and words its errors.
+#include <windows.h>
+
+#include "platform/dos_path.h"
+#include "platform/file_error.h"
+
+namespace vemo::platform {
+
+// The board's DOS paths are Windows paths already: C:\RA is C:\RA.
+PathRules host_path_rules() {
+  return {.native_drives = true, .separator = '\\'};
+}
+
+std::string os_error_text(int os_error) {
+  char* text = nullptr;
+  const DWORD size = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                                        FORMAT_MESSAGE_FROM_SYSTEM |
+                                        FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, static_cast<DWORD>(os_error), 0,
+                                    reinterpret_cast<char*>(&text), 0, nullptr);
+  if (size == 0 || text == nullptr) {
+    return "system error " + std::to_string(os_error);
+  }
+  std::string message(text, size);
+  LocalFree(text);
+  // The system's texts end in a full stop and a line break.
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' ||
+          message.back() == '.' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+}  // namespace vemo::platform

@@ -1,0 +1,302 @@
+// Windows: files through the Win32 calls, so that each failure comes with
+// the system's own reason, and a screen replaced with ReplaceFile, which
+// keeps the replaced file's attributes and security descriptor.
+#include "platform/host_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "platform/temporary_files.h"
+
+namespace vemo::platform {
+namespace {
+
+// How long a screen the board holds open is waited for before the write
+// counts as failed: Windows refuses to replace a file that is open, and a
+// board shows a screen for a moment only.
+constexpr int kReplaceAttempts = 40;
+constexpr DWORD kReplacePauseMilliseconds = 50;
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// `path` as the system calls take it: in UTF-16 (the program's paths are
+// in the ANSI code page, as the environment hands them over), and, when a
+// full path is longer than the old limit of 260 characters, with the
+// "\\?\" prefix that lifts it. The prefix turns off the system's own
+// clean-up of the path, so its separators are put right here.
+std::wstring system_path(const std::string& path) {
+  std::string full = path;
+  if (path.size() >= MAX_PATH && path.size() >= 3 && path[1] == ':' &&
+      is_separator(path[2])) {
+    std::replace(full.begin(), full.end(), '/', '\\');
+    full.insert(0, "\\\\?\\");
+  }
+  const int size = MultiByteToWideChar(
+      CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(full.size()),
+                      wide.data(), size);
+  return wide;
+}
+
+DWORD attributes_of(const std::string& path) {
+  return GetFileAttributesW(system_path(path).c_str());
+}
+
+bool is_folder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folders above the last name of `path`, outermost first, each as a
+// path; a drive ("C:") or a share ("\\server\share") is not one of them.
+template <typename Visit>
+void for_each_folder_on_the_way(const std::string& path, Visit visit) {
+  std::size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':') start = 2;
+  if (path.starts_with("\\\\")) {  // \\server\share
+    start = path.find_first_of("\\/", 2);
+    if (start != std::string::npos)
+      start = path.find_first_of("\\/", start + 1);
+    if (start == std::string::npos) return;
+  }
+  for (std::size_t at = start; at < path.size(); ++at) {
+    if (!is_separator(path[at]) || at == start || is_separator(path[at - 1])) {
+      continue;
+    }
+    if (!visit(path.substr(0, at))) return;
+  }
+}
+
+FileError error_for(DWORD error, const std::string& path) {
+  FileError e{FileProblem::kOther, path, "", static_cast<int>(error)};
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_NAME:
+      e.problem = FileProblem::kNoSuchFile;
+      for_each_folder_on_the_way(path, [&](const std::string& folder) {
+        const DWORD attributes = attributes_of(folder);
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+          e.problem = FileProblem::kFolderMissing;
+        } else if (!is_folder(attributes)) {
+          e.problem = FileProblem::kNotAFolder;
+        } else {
+          return true;
+        }
+        e.at = folder;
+        return false;
+      });
+      if (e.problem == FileProblem::kNoSuchFile &&
+          error == ERROR_INVALID_NAME) {
+        e.problem = FileProblem::kOther;
+      }
+      break;
+    case ERROR_ACCESS_DENIED:
+      // Windows says so for a folder opened as a file, too.
+      e.problem = is_folder(attributes_of(path))
+                      ? FileProblem::kIsAFolder
+                      : FileProblem::kPermissionDenied;
+      break;
+    case ERROR_WRITE_PROTECT:
+      e.problem = FileProblem::kReadOnly;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      e.problem = FileProblem::kNoSpace;
+      break;
+    case ERROR_FILE_TOO_LARGE:
+      e.problem = FileProblem::kFileSizeLimit;
+      break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      e.problem = FileProblem::kInUse;
+      break;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      e.problem = FileProblem::kLinkLoop;
+      break;
+    default:
+      break;
+  }
+  return e;
+}
+
+class HostInputFile final : public InputFile {
+ public:
+  HostInputFile(HANDLE handle, std::string path)
+      : handle_(handle), path_(std::move(path)) {}
+  ~HostInputFile() override { CloseHandle(handle_); }
+  HostInputFile(const HostInputFile&) = delete;
+  HostInputFile& operator=(const HostInputFile&) = delete;
+
+  Expected<std::size_t, FileError> read(char* buffer,
+                                        std::size_t size) override {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
+    if (!ReadFile(handle_, buffer, want, &got, nullptr)) {
+      return unexpected(error_for(GetLastError(), path_));
+    }
+    return static_cast<std::size_t>(got);
+  }
+
+ private:
+  HANDLE handle_;
+  std::string path_;
+};
+
+// Replaces `target` with `temporary`, keeping the replaced file's
+// attributes and security descriptor, or moves `temporary` into place
+// where there is no file yet.
+DWORD put_in_place(const std::string& temporary, const std::string& target) {
+  if (attributes_of(target) != INVALID_FILE_ATTRIBUTES) {
+    // Asked first whether another program holds the screen open: a
+    // ReplaceFile that fails for that reason may leave a file of its own
+    // behind (Wine's does).
+    const HANDLE probe =
+        CreateFileW(system_path(target).c_str(), DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(probe);
+    if (ReplaceFileW(system_path(target).c_str(),
+                     system_path(temporary).c_str(), nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      return ERROR_SUCCESS;
+    }
+    const DWORD error = GetLastError();
+    // The earlier file is gone already and only the move is left to do.
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+        error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+      return error;
+    }
+  }
+  if (MoveFileExW(system_path(temporary).c_str(), system_path(target).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return ERROR_SUCCESS;
+  }
+  return GetLastError();
+}
+
+bool held_open(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED || error == ERROR_USER_MAPPED_FILE ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+class HostOutputFile final : public OutputFile {
+ public:
+  HostOutputFile(HANDLE handle, std::string temporary, std::string target)
+      : handle_(handle),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)) {
+    register_temporary_file(temporary_);
+  }
+  ~HostOutputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    if (!committed_) DeleteFileW(system_path(temporary_).c_str());
+    forget_temporary_file();
+  }
+  HostOutputFile(const HostOutputFile&) = delete;
+  HostOutputFile& operator=(const HostOutputFile&) = delete;
+
+  std::optional<FileError> write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      DWORD put = 0;
+      const DWORD piece =
+          static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+      if (!WriteFile(handle_, bytes.data(), piece, &put, nullptr)) {
+        return error_for(GetLastError(), target_);
+      }
+      bytes.remove_prefix(put);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<FileError> commit() override {
+    const DWORD flushed =
+        FlushFileBuffers(handle_) ? ERROR_SUCCESS : GetLastError();
+    const DWORD closed = CloseHandle(handle_) ? ERROR_SUCCESS : GetLastError();
+    handle_ = INVALID_HANDLE_VALUE;
+    if (flushed != ERROR_SUCCESS) return error_for(flushed, target_);
+    if (closed != ERROR_SUCCESS) return error_for(closed, target_);
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+      error = put_in_place(temporary_, target_);
+      if (error == ERROR_SUCCESS || !held_open(error)) break;
+      Sleep(kReplacePauseMilliseconds);
+    }
+    if (error != ERROR_SUCCESS) {
+      FileError failure = error_for(error, target_);
+      // Still refused after the wait: the board (or another program) keeps
+      // the screen open.
+      if (held_open(error) && failure.problem != FileProblem::kIsAFolder) {
+        failure.problem = FileProblem::kInUse;
+      }
+      return failure;
+    }
+    committed_ = true;
+    return std::nullopt;
+  }
+
+ private:
+  HANDLE handle_;
+  std::string temporary_;
+  std::string target_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+Expected<std::unique_ptr<InputFile>, FileError>
+HostFileSystem::open_for_reading(const std::string& path) {
+  const HANDLE handle =
+      CreateFileW(system_path(path).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return unexpected(error_for(GetLastError(), path));
+  }
+  return std::unique_ptr<InputFile>(
+      std::make_unique<HostInputFile>(handle, path));
+}
+
+Expected<std::unique_ptr<OutputFile>, FileError>
+HostFileSystem::create_replacement(const std::string& path) {
+  if (is_folder(attributes_of(path))) {
+    return unexpected(error_for(ERROR_ACCESS_DENIED, path));
+  }
+  const std::size_t separator = path.find_last_of("\\/");
+  const std::string directory =
+      separator == std::string::npos ? "" : path.substr(0, separator + 1);
+  const std::string name =
+      separator == std::string::npos ? path : path.substr(separator + 1);
+  // A hidden name in the same folder, so that the replacement stays on one
+  // volume; made unique by the process and a counter.
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = directory + "." + name + "." +
+                                  std::to_string(GetCurrentProcessId()) + "." +
+                                  std::to_string(counter++);
+    // Others may delete it (the interrupt handler removes it while the
+    // file is still open); none may read a half-written screen.
+    const HANDLE handle = CreateFileW(
+        system_path(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      return std::unique_ptr<OutputFile>(
+          std::make_unique<HostOutputFile>(handle, temporary, path));
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return unexpected(error_for(error, path));
+    }
+  }
+  return unexpected(error_for(ERROR_FILE_EXISTS, path));
+}
+
+}  // namespace vemo::platform
