@@ -152,16 +152,5 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
   }
 }
 
-// A failure to write the screen is reported after the colour file's
-// status line, since the colour file is read first.
-TEST(Faults, ScreenFailureFollowsTheColourStatus) {
-  const Board board;
-  point_config_at(board, board.dir / "NOPE");
-  const RunResult r = board.run({"1", "@abc.de"});
-  const std::size_t colour = r.err.find(" Unable to open VEMO colour");
-  ASSERT_NE(colour, std::string::npos);
-  EXPECT_LT(colour, r.err.find(fatal(Fatal::kScreenUnwritable)));
-}
-
 }  // namespace
 }  // namespace vemo::testing

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 
@@ -81,6 +82,20 @@ TEST(Screen, WrittenWhereConfigSaysThroughTheDriveMapping) {
   EXPECT_NE(screen.find("\x1b[1;31;40m" + std::string(32, ' ') + "@abc.de" +
                         std::string(31, ' ')),
             std::string::npos);
+}
+
+// A failure to write the screen is reported after the colour file's
+// status line, since the colour file is read first.
+TEST(Screen, AFailureToWriteFollowsTheColourStatus) {
+  const Board board;
+  board.dir.write("RA/CONFIG.RA", radata::encode_config(board.dir / "NOPE"));
+  const RunResult r = board.run({"1", "@abc.de"});
+  const std::size_t colour = r.err.find(" Unable to open VEMO colour");
+  ASSERT_NE(colour, std::string::npos);
+  EXPECT_LT(
+      colour,
+      r.err.find(fatal_line(driver::FatalMessages[static_cast<std::size_t>(
+          driver::Fatal::kScreenUnwritable)])));
 }
 
 }  // namespace
