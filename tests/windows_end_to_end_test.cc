@@ -120,5 +120,17 @@ TEST(Windows, AScreenHeldOpenIsWaitedForAWhile) {
             std::vector<std::string>{"NETADDR1.ANS"});
 }
 
+// ReplaceFile hands the earlier screen's attributes to the new one.
+TEST(Windows, AReplacedScreenKeepsItsAttributes) {
+  const Board board;
+  const std::string screen = board.dir / "TXT/NETADDR1.ANS";
+  board.dir.write("TXT/NETADDR1.ANS", "earlier screen");
+  ASSERT_TRUE(SetFileAttributesA(screen.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  const RunResult r = board.run({"1", "@abc.de"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(read_file(screen).size(), 1512u);
+  EXPECT_NE(GetFileAttributesA(screen.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
 }  // namespace
 }  // namespace vemo::testing

@@ -163,6 +163,16 @@ DWORD put_in_place(const std::string& temporary, const std::string& target) {
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) return GetLastError();
     CloseHandle(probe);
+    // ReplaceFile carries the attributes over itself; they are set here as
+    // well for systems whose ReplaceFile does not (Wine's). A read-only
+    // screen is not made so, as that would stop the next replacement.
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                       FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = attributes_of(target) & kept;
+    if (attributes != 0) {
+      SetFileAttributesW(system_path(temporary).c_str(), attributes);
+    }
     if (ReplaceFileW(system_path(target).c_str(),
                      system_path(temporary).c_str(), nullptr,
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
