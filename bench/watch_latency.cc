@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,21 +75,40 @@ void write_record(const std::string& useron, int node,
   close(fd);
 }
 
-// Waits for a screen to be renamed into `folder`'s watch.
-void wait_for_screen(int events) {
+// Waits until the screen of `node` has been renamed into place holding
+// `address`: each screen put in place is one IN_MOVED_TO event in the text
+// folder, and one read may bring several.
+void wait_for_screen(int events, const std::string& folder, int node,
+                     const std::string& address) {
+  const std::string name = "NETADDR" + std::to_string(node) + ".ANS";
   alignas(inotify_event) char buffer[4096];
   while (true) {
     const ssize_t got = read(events, buffer, sizeof buffer);
     if (got <= 0) die("inotify read");
+    bool ours = false;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if ((event->mask & IN_MOVED_TO) != 0 &&
-          std::string_view(event->name).starts_with("NETADDR")) {
-        return;
+      if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 &&
+          name == event->name) {
+        ours = true;
       }
     }
+    if (!ours) continue;
+    std::ifstream screen(folder + "/" + name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(screen)),
+                            std::istreambuf_iterator<char>());
+    if (bytes.find(address) != std::string::npos) return;
   }
+}
+
+// The address the screen shows for a caller named `name`.
+std::string address_of(std::string name) {
+  for (char& c : name) {
+    if (c == ' ') c = '.';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name + "@bbs.example.org";
 }
 
 long status_field(pid_t pid, const std::string& field) {
@@ -105,6 +125,16 @@ long status_field(pid_t pid, const std::string& field) {
 long wake_ups(pid_t pid) {
   return status_field(pid, "voluntary_ctxt_switches") +
          status_field(pid, "nonvoluntary_ctxt_switches");
+}
+
+// Reads away every event already queued.
+void drain(int events) {
+  while (true) {
+    pollfd fd = {events, POLLIN, 0};
+    if (poll(&fd, 1, 50) <= 0) return;
+    char buffer[4096];
+    if (read(events, buffer, sizeof buffer) <= 0) return;
+  }
 }
 
 double microseconds(Clock::duration d) {
@@ -145,14 +175,24 @@ int main(int argc, char** argv) {
     die("inotify");
   }
   const pid_t watcher = start({watch, "@bbs.example.org"}, environment, true);
-  for (int node = 1; node <= 9; ++node) wait_for_screen(events);
+  const std::string text_folder = board + "/TXT";
+  for (int node = 1; node <= 9; ++node) {
+    // Written at start in any order: each is looked for on its own.
+    while (
+        !fs::exists(text_folder + "/NETADDR" + std::to_string(node) + ".ANS")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  drain(events);
 
   std::vector<double> watched;
   for (int i = 0; i < kChanges; ++i) {
     const int node = 1 + i % 9;
-    write_record(useron, node, "Caller " + std::to_string(i));
+    const std::string name = "Caller " + std::to_string(i);
+    write_record(useron, node, name);
     const auto closed = Clock::now();
-    wait_for_screen(events);
+    wait_for_screen(events, text_folder, node, address_of(name));
     watched.push_back(microseconds(Clock::now() - closed));
   }
   const long rss_early = status_field(watcher, "VmRSS");
@@ -168,12 +208,7 @@ int main(int argc, char** argv) {
   }
   // vemo's own screens went into the same folder; their events are not the
   // watcher's.
-  while (true) {
-    pollfd fd = {events, POLLIN, 0};
-    if (poll(&fd, 1, 50) <= 0) break;
-    char drain[4096];
-    if (read(events, drain, sizeof drain) <= 0) break;
-  }
+  drain(events);
 
   std::printf("%-44s %8s %10s %10s %10s\n", "from the record's close (us)",
               "count", "median", "p99", "max");
@@ -187,8 +222,10 @@ int main(int argc, char** argv) {
               quiet);
 
   for (int i = 0; i < kLongRun; ++i) {
-    write_record(useron, 1 + i % 9, "Long " + std::to_string(i));
-    wait_for_screen(events);
+    const int node = 1 + i % 9;
+    const std::string name = "Long " + std::to_string(i);
+    write_record(useron, node, name);
+    wait_for_screen(events, text_folder, node, address_of(name));
   }
   std::printf(
       "resident memory of vemo-watch: %ld KiB after %d changes, "
