@@ -30,6 +30,18 @@ bool holds_output_directory(std::string_view config) {
   return config.size() > kOutputDirectoryOffset;
 }
 
+bool output_directory_cut_short(std::string_view config) {
+  if (!holds_output_directory(config)) return false;
+  const std::size_t promised = std::min<std::size_t>(
+      static_cast<unsigned char>(config[kOutputDirectoryOffset]),
+      kOutputDirectoryCapacity);
+  const std::size_t present = config.size() - kOutputDirectoryOffset - 1;
+  // A zero byte among the bytes present ends the text before the file
+  // does.
+  return present < promised && config.find('\0', kOutputDirectoryOffset + 1) ==
+                                   std::string_view::npos;
+}
+
 std::string output_directory(std::string_view config) {
   return pascal_string(config, kOutputDirectoryOffset,
                        kOutputDirectoryCapacity);

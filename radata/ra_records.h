@@ -66,6 +66,10 @@ std::string output_directory(std::string_view config);
 // byte; a shorter one names no directory at all.
 bool holds_output_directory(std::string_view config);
 
+// Whether CONFIG.RA ends inside the output directory, before as many bytes
+// as its length byte says: the directory is then cut short.
+bool output_directory_cut_short(std::string_view config);
+
 // The name and handle of the user on `node` (1 upward); empty for a node
 // whose record lies beyond the buffer, cut short where the buffer ends.
 NodeUser node_user(std::string_view useron, int node);

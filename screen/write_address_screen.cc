@@ -35,8 +35,13 @@ platform::Expected<std::string, Failure> screen_dos_path(
     Notes& notes, const ScreenRequest& request, const radata::RaFiles& board) {
   const std::string directory = radata::output_directory(board.config);
   const std::string path = screen_path(directory, request.node_number);
-  if (!directory.empty()) return path;
   const std::string config = radata::visible(radata::config_path(board));
+  if (radata::output_directory_cut_short(board.config)) {
+    notes.note(config + " has only " + std::to_string(board.config.size()) +
+               " bytes, which cut its text folder short to " +
+               radata::visible(directory) + "...");
+  }
+  if (!directory.empty()) return path;
   const std::string problem = radata::holds_output_directory(board.config)
                                   ? config + " names no text folder"
                                   : config + " has only " +

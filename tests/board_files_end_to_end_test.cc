@@ -154,6 +154,28 @@ TEST(BoardFiles, ANodeWithoutACallerIsSaidOutLoud) {
             std::string::npos);
 }
 
+// A CONFIG.RA that ends inside its text folder's name names another
+// folder; the sysop is told before the screen fails to go there.
+TEST(BoardFiles, ATextFolderCutShortBySmallConfigIsSaid) {
+  const Board board;
+  const std::string folder = board.dir / "TXT";
+  std::string config = radata::encode_config(folder);
+  config.resize(radata::kOutputDirectoryOffset + 1 + folder.size() - 2);
+  board.dir.write("RA/CONFIG.RA", config);
+  const RunResult r = board.run({"1", "@abc.de"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(
+                status_line(" " + (board.dir / "RA") + "\\CONFIG.RA has only " +
+                            std::to_string(config.size()) +
+                            " bytes, which cut its text folder short "
+                            "to " +
+                            folder.substr(0, folder.size() - 2) + "...")),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(fatal_line(message(Fatal::kScreenUnwritable))),
+            std::string::npos);
+}
+
 // CONFIG.RA that names no text folder: on DOS the screen went to the root
 // of the current drive, the drive RA is on. A board given by host paths
 // has no such drive, and the host's own root is no place for a screen.
