@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "radata/ra_encode.h"
+#include "screen/address_text.h"
 
 namespace {
 
@@ -103,12 +104,8 @@ void wait_for_screen(int events, const std::string& folder, int node,
 }
 
 // The address the screen shows for a caller named `name`.
-std::string address_of(std::string name) {
-  for (char& c : name) {
-    if (c == ' ') c = '.';
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name + "@bbs.example.org";
+std::string address_of(const std::string& name) {
+  return vemo::screen::address_text(name, "@bbs.example.org");
 }
 
 long status_field(pid_t pid, const std::string& field) {

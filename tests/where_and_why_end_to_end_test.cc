@@ -64,7 +64,7 @@ void expect_fault(const DosBoard& b, std::optional<long> file_size_limit,
   }
 }
 
-enum class Needs { kNothing, kOtherUser, kMount };
+enum class Needs { kNothing, kOtherUser };
 
 TEST(WhereAndWhy, EachFaultNamesTheFileTheHostPathAndTheReason) {
   const bool root = geteuid() == 0;

@@ -153,7 +153,8 @@ class HostInputFile final : public InputFile {
 // attributes and security descriptor, or moves `temporary` into place
 // where there is no file yet.
 DWORD put_in_place(const std::string& temporary, const std::string& target) {
-  if (attributes_of(target) != INVALID_FILE_ATTRIBUTES) {
+  if (const DWORD existing = attributes_of(target);
+      existing != INVALID_FILE_ATTRIBUTES) {
     // Asked first whether another program holds the screen open: a
     // ReplaceFile that fails for that reason may leave a file of its own
     // behind (Wine's does).
@@ -169,7 +170,7 @@ DWORD put_in_place(const std::string& temporary, const std::string& target) {
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                        FILE_ATTRIBUTE_ARCHIVE |
                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = attributes_of(target) & kept;
+    const DWORD attributes = existing & kept;
     if (attributes != 0) {
       SetFileAttributesW(system_path(temporary).c_str(), attributes);
     }
