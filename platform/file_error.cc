@@ -1,6 +1,5 @@
 #include "platform/file_error.h"
 
-
 namespace vemo::platform {
 
 std::string describe(const FileError& error) {
@@ -12,9 +11,19 @@ std::string describe(const FileError& error) {
     case FileProblem::kNotAFolder:
       return error.at + " is a file, not a folder";
     case FileProblem::kPermissionDenied:
-      return "permission denied";
+      return error.user.empty() ? "permission denied"
+                                : "permission denied for " + error.user;
     case FileProblem::kIsAFolder:
       return "a folder, not a file";
+    case FileProblem::kIsAFifo:
+      return "a FIFO, not a file";
+    case FileProblem::kIsADevice:
+      return "a device, not a file";
+    case FileProblem::kIsASocket:
+      return "a socket, not a file";
+    case FileProblem::kOthersLink:
+      return error.at + " is a symbolic link of " + error.user +
+             ", which root does not follow";
     case FileProblem::kReadOnly:
       return "the file system is read-only";
     case FileProblem::kNoSpace:

@@ -12,6 +12,11 @@ enum class FileProblem {
   kNotAFolder,     // something on the way is a file: `at` names it
   kPermissionDenied,
   kIsAFolder,      // a folder stands where the file belongs
+  kIsAFifo,        // a named pipe, which would wait for a writer
+  kIsADevice,      // a device node (/dev/zero, a terminal)
+  kIsASocket,
+  kOthersLink,     // a symbolic link of another user, which root does not
+                   // follow: `at` names it, `owner` its owner
   kReadOnly,       // the file system is mounted read-only
   kNoSpace,        // the disk (or the user's quota) is full
   kFileSizeLimit,  // the process may not write a file that large
@@ -32,6 +37,10 @@ struct FileError {
   // The system's error number, for kOther: errno on POSIX, GetLastError()
   // on Windows.
   int os_error = 0;
+  // For kPermissionDenied: the user whose rights were used, where the
+  // program took on the board's user ("permission denied for bbs"); empty
+  // when it runs with its own. For kOthersLink: the link's owner.
+  std::string user;
 };
 
 // The reason in plain words, such as "no such file" or "folder /srv/bbs/c

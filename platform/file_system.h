@@ -33,25 +33,44 @@ class OutputFile {
   [[nodiscard]] virtual std::optional<FileError> write(
       std::string_view bytes) = 0;
   // Makes the written content durable and puts it in place under the final
-  // name, keeping the permission bits (and, where the process may set them,
-  // the owner and group) of the file it replaces. Returns the reason when
+  // name, keeping the read and write bits (and, where the process may set
+  // them, the owner and group) of the regular file it replaces; no other
+  // mode bit is ever given to it. Returns the reason when
   // any step failed, in which case the earlier file is left as it was.
   [[nodiscard]] virtual std::optional<FileError> commit() = 0;
+};
+
+// What tells one state of a file from another without reading it: which
+// file it is and its size and time of change. Equal stamps mean the file
+// is the one that was looked at before, untouched since.
+struct FileStamp {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  unsigned long long size = 0;
+  long long changed_nanoseconds = 0;
+
+  bool operator==(const FileStamp&) const = default;
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens `path` for reading, or says why it cannot be read (a directory
-  // counts as a file that cannot be read). Names are matched
-  // case-insensitively where they do not exist as written, as DOS would.
+  // Opens `path` for reading, or says why it cannot be read. Only a
+  // regular file is opened: a folder, FIFO, device or socket is refused at
+  // once, without waiting on it. Names are matched case-insensitively where
+  // they do not exist as written, as DOS would.
   virtual Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       const std::string& path) = 0;
   // Starts a replacement of `path`, or says why its directory cannot take
   // it. Matches names as open_for_reading does; a new file keeps the case
-  // it is written in.
+  // it is written in. Whatever stands at the name (a link, a FIFO) but a
+  // folder is replaced by a plain file.
   virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       const std::string& path) = 0;
+  // The stamp of the regular file at `path`, without following a link at
+  // its name; nothing where there is none or it cannot be looked at (and
+  // on hosts that do not tell).
+  virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
 };
 
 // Reads at most `max_bytes` from the start of `path`: a file counts as

@@ -1,16 +1,25 @@
-// The host's own file system, through POSIX calls.
+// The host's own file system: platform/posix or platform/windows.
 #pragma once
 
+#include "platform/board_user.h"
 #include "platform/file_system.h"
 
 namespace vemo::platform {
 
 class HostFileSystem final : public FileSystem {
  public:
+  // `access` says whose rights are in use, for the reasons it gives, and
+  // whether links of other users are to be refused.
+  explicit HostFileSystem(BoardAccess access = {});
+
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       const std::string& path) override;
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       const std::string& path) override;
+  std::optional<FileStamp> stamp(const std::string& path) override;
+
+ private:
+  BoardAccess access_;
 };
 
 }  // namespace vemo::platform

@@ -102,27 +102,17 @@ TEST(HostileBoardFiles, TinyConfigFilesAreReadAsZeros) {
   }
 }
 
-// Only the bytes the layouts name are read: a USERON.BBS without end (a
-// link to /dev/zero) would never finish otherwise, and large files cost
-// no more than small ones.
+// Only the bytes the layouts name are read: large files cost no more than
+// small ones.
 TEST(HostileBoardFiles, ReadingStaysBounded) {
-  VEMO_LINUX_ONLY("needs /dev/zero");
   const Board board;
-  fs::remove(board.dir / "RA/USERON.BBS");
-  fs::create_symlink("/dev/zero", board.dir / "RA/USERON.BBS");
-  RunResult r = board.run({"1", "@abc.de"});
-  ASSERT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(name_row_interior(read_file(board.dir / "TXT/NETADDR1.ANS")),
-            placed("@abc.de"));
-
   // Files of 64 MiB with the real records at their start.
   const fs::path useron = board.dir / "RA/BIG.BBS";
   board.dir.write("RA/BIG.BBS", radata::encode_useron({{"Big User", "b"}}));
   fs::resize_file(useron, 64 << 20);
-  fs::remove(board.dir / "RA/USERON.BBS");
   fs::rename(useron, board.dir / "RA/USERON.BBS");
   fs::resize_file(board.dir / "RA/CONFIG.RA", 64 << 20);
-  r = board.run({"1", "@abc.de"});
+  const RunResult r = board.run({"1", "@abc.de"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(name_row_interior(read_file(board.dir / "TXT/NETADDR1.ANS")),
             placed("big.user@abc.de"));

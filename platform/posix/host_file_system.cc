@@ -1,57 +1,104 @@
+// POSIX files, reached one path component at a time from an open folder
+// (openat and friends), the way systemd-tmpfiles walks paths it does not
+// trust. The walk is where letter case is matched as DOS would, where a
+// missing folder or a file in a folder's place is named, and, when root
+// kept its rights, where a symbolic link of another user is refused before
+// it is followed. Files are then opened, made and renamed relative to the
+// folder the walk ended in, so that nothing swapped in on the way after
+// the check can redirect them.
 #include "platform/host_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <deque>
 #include <utility>
 
-#include "platform/case_insensitive_path.h"
+#include "platform/posix/accounts.h"
 #include "platform/posix/write_all.h"
 #include "platform/temporary_files.h"
 
 namespace vemo::platform {
 namespace {
 
-// The folders above the last component of `path`, outermost first, each as
-// a path: "/srv/bbs/c/RA/X" gives "/srv", "/srv/bbs", "/srv/bbs/c",
-// "/srv/bbs/c/RA".
-template <typename Visit>
-void for_each_folder_on_the_way(const std::string& path, Visit visit) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    if (path[slash - 1] == '/') continue;  // a doubled separator
-    if (!visit(path.substr(0, slash))) return;
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+// A file descriptor that closes itself.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
   }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+char fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// `error` (an errno value from a call on `path`) as a FileError. Where the
-// system only says "no such file or directory" or "not a directory", the
-// folders on the way are looked at to say which of them is at fault.
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// The first entry of the open folder `folder`, in byte order, whose name
+// equals `name` but for letter case.
+std::optional<std::string> find_entry(int folder, std::string_view name) {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return std::nullopt;
+  DIR* dir = fdopendir(listing);
+  if (dir == nullptr) {
+    close(listing);
+    return std::nullopt;
+  }
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view candidate = entry->d_name;
+    if (same_ignoring_case(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  closedir(dir);
+  return best;
+}
+
+FileError problem(FileProblem kind, std::string path, std::string at = "",
+                  std::string user = "") {
+  return {kind, std::move(path), std::move(at), 0, std::move(user)};
+}
+
+// `error` (an errno value from a call on `path`) as a FileError.
 FileError error_for(int error, const std::string& path) {
-  FileError e{FileProblem::kOther, path, "", error};
+  FileError e = problem(FileProblem::kOther, path);
+  e.os_error = error;
   switch (error) {
     case ENOENT:
       e.problem = FileProblem::kNoSuchFile;
-      for_each_folder_on_the_way(path, [&](const std::string& folder) {
-        struct stat info {};
-        if (stat(folder.c_str(), &info) == 0 || errno != ENOENT) return true;
-        e.problem = FileProblem::kFolderMissing;
-        e.at = folder;
-        return false;
-      });
-      break;
-    case ENOTDIR:
-      for_each_folder_on_the_way(path, [&](const std::string& folder) {
-        struct stat info {};
-        if (stat(folder.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-          return true;
-        }
-        e.problem = FileProblem::kNotAFolder;
-        e.at = folder;
-        return false;
-      });
       break;
     case EACCES:
     case EPERM:
@@ -79,78 +126,270 @@ FileError error_for(int error, const std::string& path) {
   return e;
 }
 
+// What stands at a name that is not a regular file, as a problem; kOther
+// for a regular file.
+FileProblem problem_of_kind(mode_t mode) {
+  if (S_ISREG(mode)) return FileProblem::kOther;
+  if (S_ISDIR(mode)) return FileProblem::kIsAFolder;
+  if (S_ISFIFO(mode)) return FileProblem::kIsAFifo;
+  if (S_ISSOCK(mode)) return FileProblem::kIsASocket;
+  return FileProblem::kIsADevice;
+}
+
+FileStamp stamp_of(const struct stat& info) {
+  return {static_cast<unsigned long long>(info.st_dev),
+          static_cast<unsigned long long>(info.st_ino),
+          static_cast<unsigned long long>(info.st_size),
+          static_cast<long long>(info.st_ctim.tv_sec) * 1'000'000'000LL +
+              info.st_ctim.tv_nsec};
+}
+
+// Where a walk ended: the open folder that holds the last name of the
+// path, that name as found on disk, and what stands there (nothing when
+// the name is free).
+struct Located {
+  Descriptor folder;
+  std::string name;
+  std::optional<struct stat> info;
+  // The path as shown in a reason: as given, with names in the letter case
+  // found on disk.
+  std::string shown;
+  // The shown path of the folder, for the temporary file's clean-up.
+  std::string shown_folder;
+};
+
+// One name still to be walked through, and where it stands in the shown
+// path (npos for names that come from a link's target).
+struct Step {
+  std::string name;
+  std::size_t shown_at = std::string::npos;
+};
+
+void push_names(std::deque<Step>& steps, std::string_view path,
+                bool from_link) {
+  std::deque<Step> names;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      names.push_back({std::string(path.substr(start, end - start)),
+                       from_link ? std::string::npos : start});
+    }
+    start = end + 1;
+  }
+  steps.insert(steps.begin(), names.begin(), names.end());
+}
+
+class Walker {
+ public:
+  explicit Walker(BoardAccess access) : access_(std::move(access)) {}
+
+  // Walks `path` to its last name, following links on the way (and, with
+  // `follow_last`, at the last name too).
+  Expected<Located, FileError> walk(const std::string& path,
+                                    bool follow_last) const {
+    std::string shown = path;
+    std::deque<Step> steps;
+    push_names(steps, path, false);
+    Descriptor folder(open(path.starts_with('/') ? "/" : ".",
+                           O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return unexpected(refusal(errno, shown));
+    // The end of the shown path up to the name last walked through.
+    std::size_t shown_end = path.starts_with('/') ? 1 : 0;
+    int links = 0;
+    while (!steps.empty()) {
+      Step step = std::move(steps.front());
+      steps.pop_front();
+      const bool last = steps.empty();
+      if (step.shown_at != std::string::npos) {
+        shown_end = step.shown_at + step.name.size();
+      }
+      struct stat info {};
+      int failed = lookup(folder.get(), step, shown, info);
+      if (failed == ENOENT) {
+        if (last) {
+          return Located{std::move(folder), step.name, std::nullopt, shown,
+                         folder_of(shown, step)};
+        }
+        return unexpected(problem(FileProblem::kFolderMissing, shown,
+                                  shown.substr(0, shown_end)));
+      }
+      if (failed != 0) return unexpected(refusal(failed, shown));
+
+      if (S_ISLNK(info.st_mode) && (!last || follow_last)) {
+        if (access_.refuses_others_links && info.st_uid != 0) {
+          return unexpected(problem(FileProblem::kOthersLink, shown,
+                                    shown.substr(0, shown_end),
+                                    user_name(info.st_uid)));
+        }
+        if (++links > kMaxLinks) return unexpected(refusal(ELOOP, shown));
+        std::string target(static_cast<std::size_t>(info.st_size) + 256, '\0');
+        const ssize_t length = readlinkat(folder.get(), step.name.c_str(),
+                                          target.data(), target.size());
+        if (length < 0) return unexpected(refusal(errno, shown));
+        target.resize(static_cast<std::size_t>(length));
+        if (target.starts_with('/')) {
+          folder = Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+          if (folder.get() < 0) return unexpected(refusal(errno, shown));
+        }
+        push_names(steps, target, true);
+        if (steps.empty()) {  // a link to "/" itself
+          return unexpected(refusal(EISDIR, shown));
+        }
+        continue;
+      }
+      if (last) {
+        return Located{std::move(folder), step.name, info, shown,
+                       folder_of(shown, step)};
+      }
+      if (!S_ISDIR(info.st_mode)) {
+        return unexpected(problem(FileProblem::kNotAFolder, shown,
+                                  shown.substr(0, shown_end)));
+      }
+      Descriptor next(openat(folder.get(), step.name.c_str(),
+                             O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (next.get() < 0) return unexpected(refusal(errno, shown));
+      folder = std::move(next);
+    }
+    // Nothing but separators: the root or the current folder itself.
+    return unexpected(refusal(EISDIR, shown));
+  }
+
+  // `error` for `path`, naming the user whose rights were refused.
+  FileError refusal(int error, const std::string& path) const {
+    FileError e = error_for(error, path);
+    if (e.problem == FileProblem::kPermissionDenied) e.user = access_.user;
+    return e;
+  }
+
+ private:
+  // Looks `step` up in `folder` without following a link, trying the other
+  // letter case where the name is not there as written; the name found
+  // goes into `step` and `shown`. Returns 0 or an errno value.
+  static int lookup(int folder, Step& step, std::string& shown,
+                    struct stat& info) {
+    if (fstatat(folder, step.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      return 0;
+    }
+    const int error = errno;
+    if (error != ENOENT || step.name == "." || step.name == "..") return error;
+    const auto entry = find_entry(folder, step.name);
+    if (!entry) return ENOENT;
+    if (fstatat(folder, entry->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno;
+    }
+    if (step.shown_at != std::string::npos) {
+      shown.replace(step.shown_at, step.name.size(), *entry);
+    }
+    step.name = *entry;
+    return 0;
+  }
+
+  // The shown path of the folder that holds the last name.
+  static std::string folder_of(const std::string& shown, const Step& step) {
+    // A last name from a link's target: only reading follows one there,
+    // and it needs no folder.
+    if (step.shown_at == std::string::npos) return "";
+    return shown.substr(0, step.shown_at);
+  }
+
+  BoardAccess access_;
+};
+
 class HostInputFile final : public InputFile {
  public:
-  HostInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~HostInputFile() override { close(fd_); }
-  HostInputFile(const HostInputFile&) = delete;
-  HostInputFile& operator=(const HostInputFile&) = delete;
+  HostInputFile(Descriptor fd, std::string path, std::string user)
+      : fd_(std::move(fd)), path_(std::move(path)), user_(std::move(user)) {}
 
   Expected<std::size_t, FileError> read(char* buffer,
                                         std::size_t size) override {
     ssize_t got;
     do {
-      got = ::read(fd_, buffer, size);
+      got = ::read(fd_.get(), buffer, size);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) return unexpected(error_for(errno, path_));
+    if (got < 0) {
+      FileError error = error_for(errno, path_);
+      if (error.problem == FileProblem::kPermissionDenied) error.user = user_;
+      return unexpected(error);
+    }
     return static_cast<std::size_t>(got);
   }
 
  private:
-  int fd_;
+  Descriptor fd_;
   std::string path_;
+  std::string user_;
 };
+
+// The signals whose handlers remove the temporary file.
+sigset_t interrupting_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&set, signal_number);
+  }
+  return set;
+}
 
 class HostOutputFile final : public OutputFile {
  public:
-  HostOutputFile(int fd, std::string temporary, std::string target)
-      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {
-    register_temporary_file(temporary_);
-  }
+  HostOutputFile(Descriptor fd, Located target, std::string temporary,
+                 Walker walker)
+      : fd_(std::move(fd)),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)),
+        walker_(std::move(walker)) {}
   ~HostOutputFile() override {
-    if (fd_ >= 0) close(fd_);
-    if (!committed_) unlink(temporary_.c_str());
+    fd_.reset();
+    if (!committed_) unlinkat(target_.folder.get(), temporary_.c_str(), 0);
     forget_temporary_file();
   }
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
   std::optional<FileError> write(std::string_view bytes) override {
-    if (write_all(fd_, bytes)) return std::nullopt;
-    return error_for(errno, target_);
+    if (write_all(fd_.get(), bytes)) return std::nullopt;
+    return walker_.refusal(errno, target_.shown);
   }
 
   std::optional<FileError> commit() override {
-    const int synced = fsync(fd_) == 0 ? 0 : errno;
-    const int closed = close(fd_) == 0 ? 0 : errno;
-    fd_ = -1;
+    const int synced = fsync(fd_.get()) == 0 ? 0 : errno;
+    const int closed = close(fd_.release()) == 0 ? 0 : errno;
     // A full disk may show only now, when the data reach it.
-    if (synced != 0) return error_for(synced, target_);
-    if (closed != 0) return error_for(closed, target_);
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
-      return error_for(errno, target_);
+    if (synced != 0) return walker_.refusal(synced, target_.shown);
+    if (closed != 0) return walker_.refusal(closed, target_.shown);
+    // The rename replaces whatever stands at the name, a link included,
+    // rather than the file a link points to.
+    if (renameat(target_.folder.get(), temporary_.c_str(),
+                 target_.folder.get(), target_.name.c_str()) != 0) {
+      return walker_.refusal(errno, target_.shown);
     }
     committed_ = true;
     return std::nullopt;
   }
 
  private:
-  int fd_;
+  Descriptor fd_;
+  Located target_;
   std::string temporary_;
-  std::string target_;
+  // For the reasons it gives.
+  Walker walker_;
   bool committed_ = false;
 };
 
-// Gives the new file `fd` the owner, group and permission bits of the file
-// it replaces, or, for a new file, what the umask gives. The owner can only
-// be handed over by root (or kept where it is ours already); where that is
-// refused, the file stays the writer's, as any new file would, and only the
-// mode is carried over.
+// Gives the new file `fd` the owner, group, read and write bits of the
+// regular file it replaces, or, for a new file, what the umask gives. No
+// set-user-ID, set-group-ID, sticky or execute bit is carried over: a
+// screen is text. The owner can only be handed over by root (or kept where
+// it is ours already); where that is refused, the file stays the writer's,
+// as any new file would, and only the mode is carried over.
 int take_over_attributes(int fd, const struct stat* replaced) {
-  if (replaced == nullptr) {
+  constexpr mode_t kReadWrite = 0666;
+  if (!replaced) {
     const mode_t mask = umask(0);
     umask(mask);
-    return fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+    return fchmod(fd, kReadWrite & ~mask) == 0 ? 0 : errno;
   }
   struct stat fresh {};
   if (fstat(fd, &fresh) == 0 &&
@@ -158,55 +397,119 @@ int take_over_attributes(int fd, const struct stat* replaced) {
     const int refused = fchown(fd, replaced->st_uid, replaced->st_gid);
     (void)refused;
   }
-  // After fchown, which clears the set-user-ID bits, so that they are kept.
-  return fchmod(fd, replaced->st_mode & 07777) == 0 ? 0 : errno;
+  return fchmod(fd, replaced->st_mode & kReadWrite) == 0 ? 0 : errno;
+}
+
+// A hidden name beside `name` for its replacement, such as
+// ".NETADDR1.ANS.k3x9Qa": in the same folder, so that the final rename
+// stays within one file system and cannot be seen half-done.
+std::string temporary_name(const std::string& name) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[6] = {};
+  if (getrandom(random, sizeof random, 0) != sizeof random) {
+    const unsigned long long seed =
+        static_cast<unsigned long long>(getpid()) * 2654435761ULL ^
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&seed));
+    for (std::size_t i = 0; i < sizeof random; ++i) {
+      random[i] = static_cast<unsigned char>(seed >> (i * 8));
+    }
+  }
+  std::string temporary = "." + name + ".";
+  for (const unsigned char r : random) {
+    temporary += kLetters[r % (sizeof kLetters - 1)];
+  }
+  return temporary;
 }
 
 }  // namespace
 
+HostFileSystem::HostFileSystem(BoardAccess access)
+    : access_(std::move(access)) {}
+
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
-  const std::string resolved = resolve_case_insensitive(path);
-  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return unexpected(error_for(errno, resolved));
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    close(fd);
-    return unexpected(error_for(error, resolved));
+  const Walker walker(access_);
+  auto located = walker.walk(path, true);
+  if (!located) return unexpected(located.error());
+  if (!located->info) {
+    return unexpected(problem(FileProblem::kNoSuchFile, located->shown));
   }
-  return std::unique_ptr<InputFile>(
-      std::make_unique<HostInputFile>(fd, resolved));
+  if (const FileProblem kind = problem_of_kind(located->info->st_mode);
+      kind != FileProblem::kOther) {
+    return unexpected(problem(kind, located->shown));
+  }
+  // Without blocking and without following a link, in case the name was
+  // swapped since the walk looked at it: a FIFO put there now must not
+  // keep the run waiting.
+  Descriptor fd(openat(located->folder.get(), located->name.c_str(),
+                       O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY |
+                           O_CLOEXEC));
+  if (fd.get() < 0) return unexpected(walker.refusal(errno, located->shown));
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) {
+    return unexpected(walker.refusal(errno, located->shown));
+  }
+  if (const FileProblem kind = problem_of_kind(info.st_mode);
+      kind != FileProblem::kOther) {
+    return unexpected(problem(kind, located->shown));
+  }
+  return std::unique_ptr<InputFile>(std::make_unique<HostInputFile>(
+      std::move(fd), located->shown, access_.user));
 }
 
 Expected<std::unique_ptr<OutputFile>, FileError>
 HostFileSystem::create_replacement(const std::string& path) {
-  const std::string target = resolve_case_insensitive(path);
-  struct stat replaced {};
-  const bool replaces = stat(target.c_str(), &replaced) == 0;
+  const Walker walker(access_);
+  // A link at the screen's name is not followed: it is replaced.
+  auto located = walker.walk(path, false);
+  if (!located) return unexpected(located.error());
+  const std::optional<struct stat>& replaced = located->info;
   // Seen now rather than at the rename, before anything is written.
-  if (replaces && S_ISDIR(replaced.st_mode)) {
-    return unexpected(error_for(EISDIR, target));
+  if (replaced && S_ISDIR(replaced->st_mode)) {
+    return unexpected(problem(FileProblem::kIsAFolder, located->shown));
   }
-  const std::size_t slash = target.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string name =
-      slash == std::string::npos ? target : target.substr(slash + 1);
-  // A hidden name in the same directory, so that the final rename stays
-  // within one file system and cannot be seen half-done.
-  std::string temporary = directory + "." + name + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return unexpected(error_for(errno, target));
-  const bool regular = replaces && S_ISREG(replaced.st_mode);
-  if (const int error = take_over_attributes(fd, regular ? &replaced : nullptr);
-      error != 0) {
-    close(fd);
-    unlink(temporary.c_str());
-    return unexpected(error_for(error, target));
+  const struct stat* kept =
+      replaced && S_ISREG(replaced->st_mode) ? &*replaced : nullptr;
+
+  // The temporary file is noted for the interrupt handlers in the same
+  // breath as it is made, with their signals held back in between, so that
+  // no moment is left where it exists unnoted.
+  const sigset_t held = interrupting_signals();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = temporary_name(located->name);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &held, &before);
+    Descriptor fd(openat(located->folder.get(), temporary.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         0600));
+    const int error = errno;
+    if (fd.get() >= 0) {
+      register_temporary_file(located->shown_folder + temporary);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (fd.get() < 0 && error == EEXIST) continue;
+    if (fd.get() < 0) return unexpected(walker.refusal(error, located->shown));
+
+    if (const int refused = take_over_attributes(fd.get(), kept);
+        refused != 0) {
+      unlinkat(located->folder.get(), temporary.c_str(), 0);
+      forget_temporary_file();
+      return unexpected(walker.refusal(refused, located->shown));
+    }
+    return std::unique_ptr<OutputFile>(std::make_unique<HostOutputFile>(
+        std::move(fd), std::move(*located), temporary, walker));
   }
-  return std::unique_ptr<OutputFile>(
-      std::make_unique<HostOutputFile>(fd, std::move(temporary), target));
+  return unexpected(walker.refusal(EEXIST, located->shown));
+}
+
+std::optional<FileStamp> HostFileSystem::stamp(const std::string& path) {
+  const Walker walker(access_);
+  auto located = walker.walk(path, false);
+  if (!located || !located->info || !S_ISREG(located->info->st_mode)) {
+    return std::nullopt;
+  }
+  return stamp_of(*located->info);
 }
 
 }  // namespace vemo::platform

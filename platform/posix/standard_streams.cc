@@ -42,7 +42,7 @@ Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       return unexpected(
-          FileError{FileProblem::kOther, "standard input", "", errno});
+          FileError{FileProblem::kOther, "standard input", "", errno, ""});
     }
     if (got == 0) break;
     bytes.append(piece, static_cast<std::size_t>(got));

@@ -263,6 +263,15 @@ class HostOutputFile final : public OutputFile {
 
 }  // namespace
 
+HostFileSystem::HostFileSystem(BoardAccess access)
+    : access_(std::move(access)) {}
+
+// Only the watcher compares screens by their stamps, and it runs on Linux
+// alone; here a screen is always compared by its bytes.
+std::optional<FileStamp> HostFileSystem::stamp(const std::string&) {
+  return std::nullopt;
+}
+
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
   const HANDLE handle =

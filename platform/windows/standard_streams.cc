@@ -102,7 +102,7 @@ Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
     const int got = _read(0, piece, want);
     if (got < 0) {
       return unexpected(FileError{FileProblem::kOther, "standard input", "",
-                                  static_cast<int>(GetLastError())});
+                                  static_cast<int>(GetLastError()), ""});
     }
     if (got == 0) break;
     bytes.append(piece, static_cast<std::size_t>(got));
