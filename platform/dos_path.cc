@@ -1,6 +1,7 @@
 #include "platform/dos_path.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vemo::platform {
 namespace {
@@ -11,6 +12,42 @@ bool is_ascii_letter(char c) {
 
 char to_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool is_dot_name(std::string_view name) { return name == "." || name == ".."; }
+
+// `rest`, the part of a path after its drive, with "." and ".." worked out
+// as DOS works them out: ".." at the root stays at the root, so that
+// "C:\..\..\X" is "C:\X" and no path leaves its drive. Paths without
+// such names are kept byte for byte (a doubled backslash and all).
+std::string within_drive(std::string_view rest) {
+  bool has_dots = false;
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t end = rest.find('\\', start);
+    if (end == std::string_view::npos) end = rest.size();
+    has_dots = has_dots || is_dot_name(rest.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!has_dots) return std::string(rest);
+  std::vector<std::string_view> names;
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t end = rest.find('\\', start);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view name = rest.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.push_back(name);
+  }
+  std::string kept = rest.starts_with('\\') ? "\\" : "";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) kept += '\\';
+    kept.append(names[i]);
+  }
+  return kept;
 }
 
 }  // namespace
@@ -58,7 +95,11 @@ MappedPath map_dos_path(std::string_view dos_path, const Environment& env,
     }
   }
   const std::size_t start = mapped.host_path.size();
-  mapped.host_path.append(rest);
+  if (drive != 0) {
+    mapped.host_path.append(within_drive(rest));
+  } else {
+    mapped.host_path.append(rest);
+  }
   std::replace(mapped.host_path.begin() + static_cast<long>(start),
                mapped.host_path.end(), '\\', rules.separator);
   return mapped;

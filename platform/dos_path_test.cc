@@ -35,6 +35,14 @@ TEST(MapDosPath, SeparatorsAndDrives) {
       {"f:\\RA", "", 'F'},
       {"E:\\RA", "", 'E'},  // set but empty
       {"1:\\RA", "1:/RA", 0},
+      // ".." at a drive's root stays there, as on DOS: no path leaves its
+      // drive's folder.
+      {"C:\\..\\..\\ETC", "/srv/bbs/c/ETC", 0},
+      {"C:\\RA\\..\\..\\..\\TXT\\.\\X", "/srv/bbs/c/TXT/X", 0},
+      {"C:..\\X", "/srv/bbs/c/X", 0},
+      {"C:\\..", "/srv/bbs/c/", 0},
+      {"\\..\\..\\ETC", "/ETC", 0},  // on no drive: kept as written
+      {"C:\\RA\\...", "/srv/bbs/c/RA/...", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dos));
