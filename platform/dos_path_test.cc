@@ -41,7 +41,7 @@ TEST(MapDosPath, SeparatorsAndDrives) {
       {"C:\\RA\\..\\..\\..\\TXT\\.\\X", "/srv/bbs/c/TXT/X", 0},
       {"C:..\\X", "/srv/bbs/c/X", 0},
       {"C:\\..", "/srv/bbs/c/", 0},
-      {"\\..\\..\\ETC", "/ETC", 0},  // on no drive: kept as written
+      {"\\..\\..\\ETC", "/../../ETC", 0},  // on no drive: as written
       {"C:\\RA\\...", "/srv/bbs/c/RA/...", 0},
   };
   for (const auto& c : cases) {
