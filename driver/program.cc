@@ -5,6 +5,7 @@
 #include "driver/node_number.h"
 #include "platform/dos_text.h"
 #include "platform/standard_streams.h"
+#include "radata/board_path.h"
 #include "radata/load_ra_files.h"
 #include "screen/write_address_screen.h"
 
@@ -33,7 +34,9 @@ int finish(platform::Console& console) {
       platform::write_standard_output(platform::to_dos_text("\r\n"));
   if (!written) show_status(console, " Unable to write to standard output...");
   console.restore_cursor();
-  return written ? 0 : 1;
+  // A console that could not be written to (a full disk under the log, a
+  // reader that went away) is no success either, as for standard output.
+  return written && !console.lost_text() ? 0 : 1;
 }
 
 }  // namespace
@@ -55,6 +58,15 @@ int run_program(Arguments args, platform::Host& host) {
   // board's files.
   state.node_number = convert_node_number(args[0]);
   if (!is_valid_node(state.node_number)) fail(console, Fatal::kBadNodeNumber);
+  // Run by root, the board's own user from here on: before any of the
+  // board's files is opened. Without a system folder there is nothing to
+  // open, and loading says why.
+  if (const auto folder = radata::system_folder(host.environment)) {
+    if (const auto refused = host.take_on_board_user(*folder)) {
+      fail(console, radata::Failure{radata::FailedStep::kConfig,
+                                    *refused + "..."});
+    }
+  }
   const auto board =
       radata::load_ra_files(host.environment, host.files, state.node_number);
   if (!board) fail(console, board.error());

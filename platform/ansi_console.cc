@@ -73,7 +73,7 @@ void AnsiConsole::flush() {
   std::string rendered;
   rendered.reserve(pending_.size() + pending_.size() / 2);
   append_cp437_as_utf8(rendered, pending_);
-  write_(rendered);
+  if (!write_(rendered)) lost_text_ = true;
   pending_.clear();
 }
 

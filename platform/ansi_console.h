@@ -31,8 +31,9 @@ std::string colour_sequence(int colour);
 
 class AnsiConsole final : public Console {
  public:
-  // `write` receives the rendered bytes at each flush.
-  using Writer = std::function<void(std::string_view)>;
+  // `write` receives the rendered bytes at each flush and says whether
+  // they all reached the terminal.
+  using Writer = std::function<bool(std::string_view)>;
 
   AnsiConsole(ConsoleMode mode, Writer write);
   ~AnsiConsole() override;
@@ -43,6 +44,7 @@ class AnsiConsole final : public Console {
   void hide_cursor() override;
   void restore_cursor() override;
   void flush() override;
+  bool lost_text() const override { return lost_text_; }
 
   // The bytes restore_cursor() sends to put the terminal back, for a
   // signal handler that cannot call it.
@@ -54,6 +56,7 @@ class AnsiConsole final : public Console {
   ConsoleMode mode_;
   Writer write_;
   std::string pending_;
+  bool lost_text_ = false;
 };
 
 }  // namespace vemo::platform

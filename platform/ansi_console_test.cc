@@ -57,7 +57,10 @@ TEST(ColourSequence, PcPaletteToAnsiForeground) {
 // writer.
 std::string render(ConsoleMode mode) {
   std::string written;
-  AnsiConsole console(mode, [&](std::string_view b) { written += b; });
+  AnsiConsole console(mode, [&](std::string_view b) {
+    written += b;
+    return true;
+  });
   console.hide_cursor();
   console.clear_screen();
   console.set_colour(8);
@@ -79,7 +82,10 @@ TEST(AnsiConsole, RendersEachModeWithItsSequences) {
 TEST(AnsiConsole, HoldsTextUntilFlushed) {
   std::string written;
   AnsiConsole console(ConsoleMode::kPlain,
-                      [&](std::string_view b) { written += b; });
+                      [&](std::string_view b) {
+    written += b;
+    return true;
+  });
   console.print("abc");
   EXPECT_EQ(written, "");
   console.flush();

@@ -26,6 +26,9 @@ class Console {
   virtual void restore_cursor() = 0;
   // Hands everything printed so far to the terminal.
   virtual void flush() = 0;
+  // Whether some text could not be handed over (a full disk, a reader of
+  // the log that went away).
+  virtual bool lost_text() const = 0;
 };
 
 }  // namespace vemo::platform

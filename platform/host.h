@@ -2,6 +2,10 @@
 // parts that need it so that tests can hand in their own.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -12,6 +16,11 @@ struct Host {
   Console& console;
   const Environment& environment;
   FileSystem& files;
+  // Takes on the board's user (see board_user.h), given the host path of
+  // the board's system folder, before any board file is opened; returns
+  // the reason when that failed.
+  std::function<std::optional<std::string>(const std::string&)>
+      take_on_board_user;
 };
 
 }  // namespace vemo::platform

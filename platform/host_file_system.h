@@ -18,6 +18,10 @@ class HostFileSystem final : public FileSystem {
       const std::string& path) override;
   std::optional<FileStamp> stamp(const std::string& path) override;
 
+  // The rights in use from now on, once the process took on the board's
+  // user.
+  void use(BoardAccess access) { access_ = std::move(access); }
+
  private:
   BoardAccess access_;
 };

@@ -13,4 +13,9 @@ namespace vemo::platform {
 // process by the same signal.
 void install_interrupt_handlers(std::string_view restore);
 
+// Ignores SIGPIPE and SIGXFSZ, so that a reader of the console that went
+// away, or the file size limit, comes back as a failed write with its
+// reason (EPIPE, EFBIG) instead of ending the process without a word.
+void ignore_write_signals();
+
 }  // namespace vemo::platform

@@ -44,6 +44,15 @@ platform::Expected<std::string, std::string> host_path_for(
                     " to its directory on this machine...");
 }
 
+std::optional<std::string> system_folder(
+    const platform::Environment& environment) {
+  const std::optional<std::string> ra = environment.get("RA");
+  if (!ra || ra->empty()) return std::nullopt;
+  auto folder = host_path_for(environment, {*ra, platform::drive_of(*ra)});
+  if (!folder) return std::nullopt;
+  return std::move(*folder);
+}
+
 platform::Expected<std::unique_ptr<platform::InputFile>, std::string>
 open_board_file(const platform::Environment& environment,
                 platform::FileSystem& files, const BoardPath& path) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,12 @@ struct BoardPath {
 // variable to set.
 platform::Expected<std::string, std::string> host_path_for(
     const platform::Environment& environment, const BoardPath& path);
+
+// The host path of the board's system folder that RA names, or nothing
+// where RA is unset, empty or on a drive that is not mapped (and so names
+// no folder on this host).
+std::optional<std::string> system_folder(
+    const platform::Environment& environment);
 
 // Opens the file for reading, or says where and why it cannot be.
 platform::Expected<std::unique_ptr<platform::InputFile>, std::string>

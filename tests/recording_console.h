@@ -21,6 +21,7 @@ class RecordingConsole final : public platform::Console {
   void hide_cursor() override { transcript += "{hide}"; }
   void restore_cursor() override { transcript += "{restore}"; }
   void flush() override {}
+  bool lost_text() const override { return false; }
 
   std::string transcript;
   int current_colour = -1;

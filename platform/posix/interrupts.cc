@@ -30,6 +30,10 @@ void on_interrupt(int signal_number) {
 
 }  // namespace
 
+void ignore_write_signals() {
+  for (int signal_number : {SIGPIPE, SIGXFSZ}) signal(signal_number, SIG_IGN);
+}
+
 void install_interrupt_handlers(std::string_view restore) {
   restore_size = restore.size() < sizeof restore_bytes ? restore.size() : 0;
   std::memcpy(restore_bytes, restore.data(), restore_size);

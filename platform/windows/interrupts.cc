@@ -38,6 +38,10 @@ BOOL WINAPI on_control(DWORD event) {
 
 }  // namespace
 
+// Windows has neither signal: a closed pipe and a full disk are failed
+// writes already.
+void ignore_write_signals() {}
+
 void install_interrupt_handlers(std::string_view restore) {
   restore_size = restore.size() < sizeof restore_bytes
                      ? static_cast<DWORD>(restore.size())
