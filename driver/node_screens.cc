@@ -54,12 +54,31 @@ std::vector<std::string> NodeScreens::refresh() {
     board_failure_.clear();
   }
   for (int node = kFirstNode; node <= kLastNode; ++node) {
-    if (radata::holds_record(board->useron, node)) refresh_node(node, *board);
+    // A node whose record is gone (USERON.BBS cut short) has no caller now:
+    // the last caller's addresses must not stay up for the next one.
+    served_[node] = served_[node] || radata::holds_record(board->useron, node);
+    if (served_[node]) refresh_node(node, *board, interesting);
   }
   return interesting;
 }
 
-void NodeScreens::refresh_node(int node, const radata::RaFiles& board) {
+bool NodeScreens::still_on_disk(int node,
+                                const screen::PreparedScreen& screen) {
+  // No regular file there (deleted, or a link or FIFO put in its place).
+  const std::optional<platform::FileStamp> now = files_.stamp(screen.host_path);
+  if (!now) return false;
+  if (now == stamps_[node]) return true;
+  // Touched: the bytes decide. One byte more than the screen tells a
+  // longer file from it.
+  const auto bytes =
+      platform::read_prefix(files_, screen.host_path, screen.bytes.size() + 1);
+  if (!bytes || *bytes != screen.bytes) return false;
+  stamps_[node] = now;
+  return true;
+}
+
+void NodeScreens::refresh_node(int node, const radata::RaFiles& board,
+                               std::vector<std::string>& interesting) {
   request_.node_number = static_cast<std::int16_t>(node);
   // Notes are logged only with a screen that is written: the files are
   // read again at every change, and the same notes each time would bury
@@ -72,28 +91,35 @@ void NodeScreens::refresh_node(int node, const radata::RaFiles& board) {
            node_prefix(node) + failure_text(prepared.error()));
     return;
   }
-  if (written_[node] == *prepared) return;
+  interesting.push_back(prepared->host_path);
+  const bool same_screen = written_[node] == *prepared;
+  if (same_screen && still_on_disk(node, *prepared)) return;
   if (const auto failure =
           screen::put_screen_in_place(files_, notes, *prepared)) {
     report(node_failure_[node], node_prefix(node) + failure_text(*failure));
+    if (failure->read_only && written_[node]) lost_text_folder_ = true;
     return;
   }
+  stamps_[node] = files_.stamp(prepared->host_path);
   // Routine notes are left out: the screen's own line says as much.
   for (const screen::Note& note : notes.notes) {
     if (note.kind == screen::NoteKind::kProblem) {
       log_.note(node_prefix(node) + note.text);
     }
   }
+  // The same screen again means someone else deleted, replaced or changed
+  // it: the log says so, as it is not the board's doing.
   log_.note(
       node_prefix(node) +
       (prepared->caller.empty() ? std::string("no caller") : prepared->caller) +
-      " - " + prepared->dos_path);
+      " - " + prepared->dos_path + (same_screen ? " (put back)" : ""));
   written_[node] = *prepared;
   node_failure_[node].clear();
 }
 
 void NodeScreens::forget() {
   written_ = {};
+  stamps_ = {};
   node_failure_ = {};
   board_failure_.clear();
 }

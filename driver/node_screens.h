@@ -26,19 +26,30 @@ class NodeScreens {
               screen::ScreenRequest request);
 
   // Reads the board's files and writes the screen of each node that
-  // USERON.BBS holds a record for, where its content or its place differs
-  // from what was last written there. A failure is logged (once, until it
-  // changes) and tried again at the next refresh. Returns the host paths of
-  // the files whose changes can change a screen.
+  // USERON.BBS holds a record for, or that had one before (it gets the
+  // screen of a node without a caller, as vemo would write it), where its
+  // content or its place differs from what was last written there, or
+  // where someone else deleted, replaced or changed the screen on disk. A
+  // failure is logged (once, until it changes) and tried again at the next
+  // refresh. Returns the host paths of the files whose changes can change
+  // a screen, the screens themselves among them.
   std::vector<std::string> refresh();
 
   // Forgets what was written, so that the next refresh writes every screen.
   void forget();
 
+  // Whether a folder that took screens before has turned read-only: under
+  // the service's sandbox that is its text folder replaced by a new one,
+  // which only a new start can make writable.
+  bool lost_its_text_folder() const { return lost_text_folder_; }
+
  private:
   // Logs `text` for `slot` unless it is what was last logged there.
   void report(std::string& slot, const std::string& text);
-  void refresh_node(int node, const radata::RaFiles& board);
+  void refresh_node(int node, const radata::RaFiles& board,
+                    std::vector<std::string>& interesting);
+  // Whether the screen on disk is still the one last written for `node`.
+  bool still_on_disk(int node, const screen::PreparedScreen& screen);
 
   const platform::Environment& environment_;
   platform::FileSystem& files_;
@@ -47,6 +58,11 @@ class NodeScreens {
   screen::ScreenRequest request_;
   // What was last put in place for each node, 1 to 9 (0 unused).
   std::array<std::optional<screen::PreparedScreen>, kLastNode + 1> written_;
+  // The stamp of each node's screen as last written or found unchanged.
+  std::array<std::optional<platform::FileStamp>, kLastNode + 1> stamps_;
+  // The nodes that had a record at some refresh.
+  std::array<bool, kLastNode + 1> served_{};
+  bool lost_text_folder_ = false;
   // The failure last logged for each node, and for the board's files.
   std::array<std::string, kLastNode + 1> node_failure_;
   std::string board_failure_;

@@ -10,11 +10,13 @@
 #include "driver/fatal.h"
 #include "driver/node_screens.h"
 #include "driver/watch_command_line.h"
+#include "platform/board_user.h"
 #include "platform/change_waiter.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
+#include "platform/interrupts.h"
 #include "platform/standard_streams.h"
 #include "radata/board_path.h"
 
@@ -44,6 +46,7 @@ std::string message(driver::Fatal index) {
 
 int main(int argc, char** argv) {
   platform::prepare_standard_streams();
+  platform::ignore_write_signals();
   Log log;
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0),
                                            argv + argc);
@@ -69,12 +72,24 @@ int main(int argc, char** argv) {
   }
   // The environment does not change while the service runs: a drive that
   // is not mapped now never will be.
-  if (const auto mapped =
-          radata::host_path_for(environment, {*ra, platform::drive_of(*ra)});
-      !mapped) {
-    log.note(mapped.error());
+  const auto system_folder =
+      radata::host_path_for(environment, {*ra, platform::drive_of(*ra)});
+  if (!system_folder) {
+    log.note(system_folder.error());
     log.note(message(driver::Fatal::kConfigUnreadable));
     return 1;
+  }
+  // Run by root, the board's own user from here on, before any of its
+  // files is opened.
+  platform::HostFileSystem files;
+  {
+    auto access = platform::take_on_board_user(*system_folder);
+    if (!access) {
+      log.note(access.error());
+      return 1;
+    }
+    if (!access->description.empty()) log.note(access->description);
+    files.use(std::move(*access));
   }
 
   // Signals are taken from here on, so that a screen being written when
@@ -84,7 +99,6 @@ int main(int argc, char** argv) {
     log.note(waiter.error());
     return 1;
   }
-  platform::HostFileSystem files;
   driver::NodeScreens screens(environment, files, log, *ra, command->request);
   log.note(command->poll_milliseconds
                ? "watching " + *ra + " every " +
@@ -96,6 +110,14 @@ int main(int argc, char** argv) {
         (*waiter)->watch(screens.refresh());
     if (problem && *problem != watch_problem) log.note(*problem);
     watch_problem = problem.value_or("");
+    if (screens.lost_its_text_folder()) {
+      // The service's sandbox made the folder writable as it was at the
+      // start; a folder made anew since is read-only to it until it starts
+      // again, which the failure status asks of systemd.
+      log.note("a text folder that took screens is read-only now - ending, "
+               "to be started again");
+      return 1;
+    }
     const platform::Wake wake = (*waiter)->wait();
     if (wake == platform::Wake::kStop) break;
     if (wake == platform::Wake::kReload) {

@@ -19,6 +19,10 @@ struct Failure {
   FailedStep step;
   // Where and why, ending in "..."; empty where the step says it all.
   std::string where_and_why;
+  // For a file that the screen could not be put into, what was wrong with
+  // it: a long-running caller tells a folder that turned read-only under
+  // it from a passing fault.
+  bool read_only = false;
 };
 
 }  // namespace vemo::radata

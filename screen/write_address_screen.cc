@@ -129,7 +129,8 @@ std::optional<Failure> put_screen_in_place(platform::FileSystem& files,
                                            const PreparedScreen& screen) {
   const auto failed = [&](const platform::FileError& error) {
     return Failure{FailedStep::kScreen,
-                   radata::where_and_why(screen.dos_path, error)};
+                   radata::where_and_why(screen.dos_path, error),
+                   error.problem == platform::FileProblem::kReadOnly};
   };
   auto file = files.create_replacement(screen.host_path);
   if (!file) return failed(file.error());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -63,12 +64,22 @@ class HostChangeWaiter final : public ChangeWaiter {
     // Each folder with the names in it that matter, in small letters: the
     // board's names are matched regardless of case, as DOS does.
     std::map<std::string, std::set<std::string>> wanted;
-    for (const std::string& file : files) {
-      auto [folder, name] = split(resolve_case_insensitive(file));
+    const auto want = [&](const std::string& file) {
+      auto [folder, name] = split(file);
       while (!is_folder(folder) && folder != "/" && folder != ".") {
         std::tie(folder, name) = split(folder);
       }
       wanted[folder].insert(folded(name));
+    };
+    for (const std::string& file : files) {
+      const std::string found = resolve_case_insensitive(file);
+      want(found);
+      // A file reached through a link is written where the link leads:
+      // that folder is watched too.
+      if (char* target = realpath(found.c_str(), nullptr)) {
+        if (found != target) want(target);
+        free(target);
+      }
     }
     std::optional<std::string> problem;
     std::map<int, std::set<std::string>> names;
