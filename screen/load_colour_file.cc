@@ -1,5 +1,6 @@
 #include "screen/load_colour_file.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -35,15 +36,29 @@ void load_colour_file(const platform::Environment& environment,
                  " not valid - ignored...");
     }
   });
+  // A colour file is a few lines; a limit keeps a huge file (or one that
+  // grows while it is read) from holding the run up.
+  constexpr std::size_t kMostBytesRead = std::size_t{1} << 20;
+  std::size_t read_so_far = 0;
   std::array<char, 4096> buffer;
   while (true) {
-    const auto got = (*file)->read(buffer.data(), buffer.size());
+    if (read_so_far == kMostBytesRead) {
+      const auto more = (*file)->read(buffer.data(), 1);
+      if (more && *more > 0) {
+        notes.note(radata::visible(path.dos_path) +
+                   " is larger than 1 MiB - the rest of it is ignored...");
+      }
+      break;
+    }
+    const auto got = (*file)->read(
+        buffer.data(), std::min(buffer.size(), kMostBytesRead - read_so_far));
     // A read error ends the file where it stands, as end of file would;
     // what was read so far is used.
     if (!got) {
       notes.note(radata::where_and_why(path.dos_path, got.error()));
       break;
     }
+    read_so_far += *got;
     if (*got == 0 || !lines.feed(std::string_view(buffer.data(), *got))) break;
   }
   lines.finish();

@@ -61,7 +61,19 @@ RunResult run_program(const std::string& binary, const Run& run) {
   }
   const int out = capture_file();
   const int err = capture_file();
-  ExecVectors vectors(run.args, run.environment, binary);
+  std::vector<std::string> args = run.args;
+  std::string program = binary;
+  if (!run.wrapper.empty()) {
+    args.insert(args.begin(), binary);
+    args.insert(args.begin(), run.wrapper.begin() + 1, run.wrapper.end());
+    program = run.wrapper.front();
+  }
+  ExecVectors vectors(args, run.environment, program);
+  int closed_pipe[2] = {-1, -1};
+  if (run.standard_error_closed) {
+    if (pipe(closed_pipe) != 0) throw std::runtime_error("pipe");
+    close(closed_pipe[0]);
+  }
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
@@ -74,13 +86,12 @@ RunResult run_program(const std::string& binary, const Run& run) {
       if (redirected < 0) _exit(127);
       dup2(redirected, STDOUT_FILENO);
     }
-    dup2(err, STDERR_FILENO);
+    dup2(run.standard_error_closed ? closed_pipe[1] : err, STDERR_FILENO);
     if (!run.working_directory.empty() &&
         chdir(run.working_directory.c_str()) != 0) {
       _exit(127);
     }
     if (run.file_size_limit) {
-      std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit = {static_cast<rlim_t>(*run.file_size_limit),
                             static_cast<rlim_t>(*run.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -89,9 +100,15 @@ RunResult run_program(const std::string& binary, const Run& run) {
         (setgid(*run.as_user) != 0 || setuid(*run.as_user) != 0)) {
       _exit(126);
     }
+    // As a shell leaves them, whatever the test process does with them.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
+    // A hang ends the run rather than the test suite.
+    alarm(kHangSeconds);
     execve(vectors.argv()[0], vectors.argv(), vectors.envp());
     _exit(127);
   }
+  if (closed_pipe[1] >= 0) close(closed_pipe[1]);
   int status = 0;
   waitpid(child, &status, 0);
   close(in);

@@ -14,7 +14,9 @@ struct Run {
   std::map<std::string, std::string> environment;
   std::string working_directory;  // empty: the test's own
   // Linux only, as the three after it.
-  std::optional<long> file_size_limit;  // bytes, with SIGXFSZ ignored
+  // The program must ignore SIGXFSZ itself: the limit is set as a shell's
+  // ulimit sets it, with the signal left as it was.
+  std::optional<long> file_size_limit;  // bytes
   // A file that standard output goes to instead of being captured (such
   // as /dev/full); empty: captured.
   std::string standard_output = "";
@@ -23,14 +25,24 @@ struct Run {
   std::optional<unsigned> as_user = std::nullopt;
   // What standard input holds; empty: /dev/null.
   std::string standard_input = "";
+  // Standard error a pipe whose reader went away, as a log reader that
+  // ended (Linux only).
+  bool standard_error_closed = false;
+  // Run under this command's prefix (such as strace with its options);
+  // Linux only.
+  std::vector<std::string> wrapper = {};
 };
+
+// A program that runs longer than this is taken to hang, and ends by
+// SIGALRM.
+inline constexpr unsigned kHangSeconds = 60;
 
 // The user a test may run the program as to be refused access: nobody.
 inline constexpr unsigned kNobody = 65534;
 
 struct RunResult {
   int exit_status = -1;  // -1 when ended by a signal
-  int signal = 0;
+  int signal = 0;        // SIGALRM: it hung
   std::string out;  // standard output, bytes as written
   std::string err;  // standard error: the console, plain UTF-8
 };

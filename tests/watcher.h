@@ -23,22 +23,34 @@ namespace vemo::testing {
 
 class Watcher {
  public:
+  // With `log_closed`, the log is a pipe whose reader went away, as when
+  // the program that read it ended.
   Watcher(const std::vector<std::string>& args,
-          const std::map<std::string, std::string>& environment)
+          const std::map<std::string, std::string>& environment,
+          bool log_closed = false)
       : log_path_(log_dir_ / "log") {
     ExecVectors vectors(args, environment, VEMO_WATCH_BINARY);
+    int closed_pipe[2] = {-1, -1};
+    if (log_closed) {
+      if (pipe(closed_pipe) != 0) throw std::runtime_error("pipe");
+      close(closed_pipe[0]);
+    }
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
-      const int log = open(log_path_.c_str(), O_WRONLY | O_CREAT, 0644);
+      const int log = log_closed
+                          ? closed_pipe[1]
+                          : open(log_path_.c_str(), O_WRONLY | O_CREAT, 0644);
       const int in = open("/dev/null", O_RDONLY);
       if (log < 0 || in < 0) _exit(127);
       dup2(in, STDIN_FILENO);
       dup2(log, STDOUT_FILENO);
       dup2(log, STDERR_FILENO);
+      std::signal(SIGPIPE, SIG_DFL);
       execve(vectors.argv()[0], vectors.argv(), vectors.envp());
       _exit(127);
     }
+    if (closed_pipe[1] >= 0) close(closed_pipe[1]);
   }
   ~Watcher() {
     if (pid_ > 0) {
@@ -52,13 +64,32 @@ class Watcher {
   std::string log() const { return read_file(log_path_); }
 
   // Sends `signal_number` and waits for the end; returns the exit status,
-  // or -1 when it ended by a signal.
+  // -1 when it ended by a signal, or -2 when it did not end within a few
+  // seconds (and was killed).
   int stop(int signal_number = SIGTERM) {
     kill(pid_, signal_number);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    const auto give_up =
+        std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return -2;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Whether it is still running (an ended one is left to stop() to reap).
+  bool running() const {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info,
+                  WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
   }
 
   void signal(int signal_number) const { kill(pid_, signal_number); }
