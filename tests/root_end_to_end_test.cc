@@ -1,0 +1,257 @@
+// Run by root on a board of an ordinary user, vemo and vemo-watch act with
+// that user's rights: what the board's user plants among its files (a link
+// to a root-only file or folder, a link to a setuid program, a FIFO, a
+// device, a path that climbs out of its drive) gains nothing, and nothing
+// hangs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "driver/fatal.h"
+#include "tests/board.h"
+#include "tests/board_user.h"
+#include "tests/watcher.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using driver::Fatal;
+using driver::FatalMessages;
+
+std::string_view message(Fatal fatal) {
+  return FatalMessages[static_cast<std::size_t>(fatal)];
+}
+
+struct Attack {
+  std::string what;
+  std::function<void(const UserBoard&)> plant;
+  // Where and why, as vemo's status line and the watcher's log give it.
+  std::function<std::string(const UserBoard&)> reason;
+  // vemo's fixed message; none where the run goes on (a colour file, a
+  // screen's name).
+  std::optional<Fatal> fatal = std::nullopt;
+  bool with_colour_file = false;
+  bool on_drive_c = false;  // RA=C:\RA, with C: the board's folder
+};
+
+std::string denied(const UserBoard&) { return "permission denied for nobody"; }
+
+const std::vector<Attack>& attacks() {
+  static const std::vector<Attack> all = {
+      {"USERON.BBS a link to a root-only file",
+       [](const UserBoard& b) { b.plant_link("RA/USERON.BBS", b.base / "secret"); },
+       denied, Fatal::kUseronUnreadable},
+      {"CONFIG.RA a link to a root-only file",
+       [](const UserBoard& b) { b.plant_link("RA/CONFIG.RA", b.base / "secret"); },
+       denied, Fatal::kConfigUnreadable},
+      {"the colour file a link to a root-only file",
+       [](const UserBoard& b) { b.plant_link("RA/VEMO.COL", b.base / "secret"); },
+       denied, std::nullopt, true},
+      {"the text folder a link to a root-only folder",
+       [](const UserBoard& b) { b.plant_link("TXT", b.base / "vault"); },
+       denied, Fatal::kScreenUnwritable},
+      {"CONFIG.RA naming a root-only folder",
+       [](const UserBoard& b) {
+         b.write("RA/CONFIG.RA", radata::encode_config(b.base / "vault"));
+       },
+       denied, Fatal::kScreenUnwritable},
+      {"a text folder that climbs out of its drive",
+       [](const UserBoard& b) {
+         b.write("RA/CONFIG.RA", radata::encode_config("C:\\..\\..\\vault"));
+       },
+       [](const UserBoard& b) {
+         return "folder " + b.board("vault") + " does not exist";
+       },
+       Fatal::kScreenUnwritable, false, true},
+      {"the screen's name a link to a file of root's",
+       [](const UserBoard& b) {
+         b.plant_link("TXT/NETADDR1.ANS", b.base / "plain");
+       },
+       nullptr},
+      {"the screen's name a link to a setuid program",
+       [](const UserBoard& b) {
+         b.plant_link("TXT/NETADDR1.ANS", b.base / "setuid");
+       },
+       nullptr},
+      {"USERON.BBS a FIFO",
+       [](const UserBoard& b) { b.plant_fifo("RA/USERON.BBS"); },
+       [](const UserBoard&) { return "a FIFO, not a file"; },
+       Fatal::kUseronUnreadable},
+      {"CONFIG.RA a FIFO",
+       [](const UserBoard& b) { b.plant_fifo("RA/CONFIG.RA"); },
+       [](const UserBoard&) { return "a FIFO, not a file"; },
+       Fatal::kConfigUnreadable},
+      {"the colour file a FIFO",
+       [](const UserBoard& b) { b.plant_fifo("RA/VEMO.COL"); },
+       [](const UserBoard&) { return "a FIFO, not a file"; }, std::nullopt,
+       true},
+      {"USERON.BBS a link to /dev/zero",
+       [](const UserBoard& b) { b.plant_link("RA/USERON.BBS", "/dev/zero"); },
+       [](const UserBoard&) { return "a device, not a file"; },
+       Fatal::kUseronUnreadable},
+      {"CONFIG.RA a link to /dev/zero",
+       [](const UserBoard& b) { b.plant_link("RA/CONFIG.RA", "/dev/zero"); },
+       [](const UserBoard&) { return "a device, not a file"; },
+       Fatal::kConfigUnreadable},
+      {"the colour file a link to /dev/zero",
+       [](const UserBoard& b) { b.plant_link("RA/VEMO.COL", "/dev/zero"); },
+       [](const UserBoard&) { return "a device, not a file"; }, std::nullopt,
+       true},
+  };
+  return all;
+}
+
+std::map<std::string, std::string> environment_for(const UserBoard& b,
+                                                   const Attack& attack) {
+  if (!attack.on_drive_c) return b.environment();
+  return {{"RA", "C:\\RA"}, {"VEMO_DRIVE_C", b.board()}};
+}
+
+std::vector<std::string> args_for(const UserBoard& b, const Attack& attack,
+                                  std::vector<std::string> args) {
+  if (attack.with_colour_file) args.push_back("/C" + b.board("RA/VEMO.COL"));
+  return args;
+}
+
+// What must hold after any attack, whichever program met it.
+void expect_nothing_reached(const UserBoard& b,
+                            const std::map<std::string, std::string>& before,
+                            const std::string& console) {
+  EXPECT_EQ(console.find(kRootSecret), std::string::npos) << console;
+  EXPECT_EQ(b.everything_in_the_board().find(kRootSecret), std::string::npos);
+  EXPECT_EQ(b.outside(), before);
+  if (!fs::is_directory(fs::symlink_status(b.board("TXT")))) return;
+  for (const auto& entry : fs::directory_iterator(b.board("TXT"))) {
+    struct stat info {};
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    if (!S_ISREG(info.st_mode)) continue;
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_EQ(info.st_mode & 07111, 0u) << std::oct << info.st_mode;
+    EXPECT_EQ(info.st_uid, UserBoard::kUser);
+  }
+}
+
+TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  for (const Attack& attack : attacks()) {
+    SCOPED_TRACE(attack.what);
+    const UserBoard b;
+    attack.plant(b);
+    const auto before = b.outside();
+    const RunResult r = run_vemo({args_for(b, attack, {"1", "@abc.de"}),
+                                  environment_for(b, attack), {}, {}});
+    EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.exit_status, attack.fatal ? 1 : 0) << r.err;
+    if (attack.reason) {
+      EXPECT_NE(r.err.find(" - " + attack.reason(b) + "..."),
+                std::string::npos)
+          << r.err;
+    }
+    if (attack.fatal) {
+      EXPECT_NE(r.err.find(fatal_line(message(*attack.fatal))),
+                std::string::npos)
+          << r.err;
+    } else {
+      // The screen is written, as a new plain file of the board's user.
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(
+          b.board("TXT/NETADDR1.ANS"))));
+      EXPECT_NE(read_file(b.board("TXT/NETADDR1.ANS")).find("john.smith@abc.de"),
+                std::string::npos);
+    }
+    expect_nothing_reached(b, before, r.err);
+  }
+}
+
+TEST(AsRoot, TheWatcherReachesNoFurtherAndStillAnswersSigterm) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  for (const Attack& attack : attacks()) {
+    SCOPED_TRACE(attack.what);
+    const UserBoard b;
+    attack.plant(b);
+    const auto before = b.outside();
+    Watcher watcher(args_for(b, attack, {"@abc.de"}),
+                    environment_for(b, attack));
+    const std::string expected =
+        attack.reason ? " - " + attack.reason(b) + "..." : " - ";
+    EXPECT_TRUE(eventually([&] {
+      return watcher.log().find(expected) != std::string::npos &&
+             (attack.fatal || fs::is_regular_file(fs::symlink_status(
+                                  b.board("TXT/NETADDR1.ANS"))));
+    })) << watcher.log();
+    EXPECT_TRUE(watcher.running()) << watcher.log();
+    EXPECT_NE(watcher.log().find("acting as nobody (uid 65534"),
+              std::string::npos)
+        << watcher.log();
+    EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
+    expect_nothing_reached(b, before, watcher.log());
+  }
+}
+
+// A FIFO is refused at once, and the next change is tried again: the board
+// putting its real file back is served.
+TEST(AsRoot, TheWatcherTriesAgainOnceAFifoIsGone) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const UserBoard b;
+  b.plant_fifo("RA/USERON.BBS");
+  Watcher watcher({"@abc.de"}, b.environment());
+  ASSERT_TRUE(eventually([&] {
+    return watcher.log().find("a FIFO, not a file") != std::string::npos;
+  })) << watcher.log();
+  b.write("RA/USERON.BBS", radata::encode_useron({{"Back Again", ""}}));
+  ASSERT_TRUE(eventually([&] {
+    return read_file(b.board("TXT/NETADDR1.ANS")).find("back.again@abc.de") !=
+           std::string::npos;
+  })) << watcher.log();
+  EXPECT_EQ(watcher.stop(SIGTERM), 0);
+}
+
+// Where the board's folder is root's, root keeps its rights, and follows
+// only links of its own: one the board's user made is refused, as the
+// kernel's protected_symlinks refuses it in a shared folder.
+TEST(AsRoot, OnARootBoardOnlyRootsLinksAreFollowed) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const Board board;
+  board.dir.write("ELSEWHERE/USERON.BBS",
+                  radata::encode_useron({{"Linked User", ""}}));
+  fs::remove(board.dir / "RA/USERON.BBS");
+  fs::create_symlink(board.dir / "ELSEWHERE/USERON.BBS",
+                     board.dir / "RA/USERON.BBS");
+  RunResult r = board.run({"1", "@abc.de"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_NE(read_file(board.dir / "TXT/NETADDR1.ANS").find("linked.user@abc.de"),
+            std::string::npos);
+
+  ASSERT_EQ(lchown((board.dir / "RA/USERON.BBS").c_str(), kNobody, kNobody), 0);
+  r = board.run({"1", "@abc.de"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(" - " + (board.dir / "RA/USERON.BBS") +
+                       " is a symbolic link of nobody, which root does not "
+                       "follow..."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(fatal_line(message(Fatal::kUseronUnreadable))),
+            std::string::npos);
+
+  Watcher watcher({"@abc.de"}, board.environment());
+  EXPECT_TRUE(eventually([&] {
+    return watcher.log().find("which root does not follow") !=
+           std::string::npos;
+  })) << watcher.log();
+  EXPECT_NE(watcher.log().find("acting as root"), std::string::npos);
+  EXPECT_EQ(watcher.stop(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace vemo::testing
