@@ -105,9 +105,14 @@ int main(int argc, char** argv) {
                      std::to_string(*command->poll_milliseconds) + " ms"
                : "watching " + *ra);
   std::string watch_problem;
+  // A folder first watched after the files were read may have changed in
+  // between: then they are read again at once, a few times at most, before
+  // waiting.
+  constexpr int kMostRereads = 3;
+  int rereads = 0;
   while (true) {
-    const std::optional<std::string> problem =
-        (*waiter)->watch(screens.refresh());
+    const platform::Watching watching = (*waiter)->watch(screens.refresh());
+    const std::optional<std::string>& problem = watching.problem;
     if (problem && *problem != watch_problem) log.note(*problem);
     watch_problem = problem.value_or("");
     if (screens.lost_its_text_folder()) {
@@ -118,6 +123,11 @@ int main(int argc, char** argv) {
                "to be started again");
       return 1;
     }
+    if (watching.newly_watched && rereads < kMostRereads) {
+      ++rereads;
+      continue;
+    }
+    rereads = 0;
     const platform::Wake wake = (*waiter)->wait();
     if (wake == platform::Wake::kStop) break;
     if (wake == platform::Wake::kReload) {

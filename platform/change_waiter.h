@@ -18,16 +18,24 @@ enum class Wake {
   kStop,    // SIGTERM or SIGINT: end
 };
 
+struct Watching {
+  // Why a folder cannot be watched, where one cannot.
+  std::optional<std::string> problem;
+  // Whether a folder is watched now that was not before: a change made
+  // there before the watch stood was missed, so the files must be read
+  // again.
+  bool newly_watched = false;
+};
+
 class ChangeWaiter {
  public:
   virtual ~ChangeWaiter() = default;
   // Makes a change to any of `files` (host paths) wake wait(): written,
   // replaced, created, deleted or its permissions changed. A file whose
   // folder does not exist yet is watched for through the nearest folder
-  // above that does, so that its creation is seen. Returns the reason when
-  // a folder cannot be watched.
-  virtual std::optional<std::string> watch(
-      const std::vector<std::string>& files) = 0;
+  // above that does, so that its creation is seen; a file reached through
+  // a link is watched where the link leads too.
+  virtual Watching watch(const std::vector<std::string>& files) = 0;
   // Blocks until a change, a stop or a reload. Signals that arrive while
   // the caller works wait until the next call, so work in progress ends
   // first.

@@ -219,9 +219,11 @@ TEST(Watch, WritesOnlyWhatChangedAndEverythingOnSighup) {
   struct stat before {};
   ASSERT_EQ(stat((board.dir / "TXT/NETADDR1.ANS").c_str(), &before), 0);
 
-  // The same bytes again, then a change to node 2 alone: node 1's screen
-  // is the same file as before.
-  board.dir.write("RA/USERON.BBS", read_file(board.dir / "RA/USERON.BBS"));
+  // The same bytes again, written in place as the board writes them, then
+  // a change to node 2 alone: node 1's screen is the same file as before.
+  // (Not truncated first: a node whose record is gone gets its screen
+  // without a caller, which would be a change.)
+  write_record_in_place(board, 1, {"John Smith", "Jaws"});
   write_record_in_place(board, 2, {"Only Two", ""});
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "only.two@abc.de"); }));
   struct stat after {};

@@ -58,9 +58,8 @@ class HostChangeWaiter final : public ChangeWaiter {
   HostChangeWaiter(const HostChangeWaiter&) = delete;
   HostChangeWaiter& operator=(const HostChangeWaiter&) = delete;
 
-  std::optional<std::string> watch(
-      const std::vector<std::string>& files) override {
-    if (events_ < 0) return std::nullopt;  // polling looks at everything
+  Watching watch(const std::vector<std::string>& files) override {
+    if (events_ < 0) return {};  // polling looks at everything
     // Each folder with the names in it that matter, in small letters: the
     // board's names are matched regardless of case, as DOS does.
     std::map<std::string, std::set<std::string>> wanted;
@@ -81,21 +80,23 @@ class HostChangeWaiter final : public ChangeWaiter {
         free(target);
       }
     }
-    std::optional<std::string> problem;
+    Watching watching;
     std::map<int, std::set<std::string>> names;
     for (const auto& [folder, folder_names] : wanted) {
       const int wd = inotify_add_watch(events_, folder.c_str(), kEvents);
       if (wd < 0) {
-        problem = "cannot watch " + folder + " - " + std::strerror(errno);
+        watching.problem =
+            "cannot watch " + folder + " - " + std::strerror(errno);
         continue;
       }
+      watching.newly_watched = watching.newly_watched || !names_.contains(wd);
       names[wd].insert(folder_names.begin(), folder_names.end());
     }
     for (const auto& [wd, unused] : names_) {
       if (!names.contains(wd)) inotify_rm_watch(events_, wd);
     }
     names_ = std::move(names);
-    return problem;
+    return watching;
   }
 
   Wake wait() override {
