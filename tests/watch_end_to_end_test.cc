@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "driver/fatal.h"
 #include "tests/board.h"
@@ -250,6 +251,94 @@ TEST(Watch, SigtermDuringChangesLeavesNoTemporaryFile) {
   EXPECT_EQ(watcher.stop(SIGTERM), 0);
   EXPECT_EQ(only_screens(board), std::vector<std::string>{});
   EXPECT_NE(watcher.log().find("stopped"), std::string::npos);
+}
+
+// What is on disk is kept true: a screen that someone else deleted,
+// overwrote or replaced, or whose whole folder was made anew, is put back.
+TEST(Watch, PutsBackScreensThatOthersDeletedOrChanged) {
+  const Board board;
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
+  const std::string screen1 = board.dir / "TXT/NETADDR1.ANS";
+  const std::string wanted = vemo_writes(board, 1);
+
+  const struct {
+    std::string what;
+    std::function<void()> change;
+  } changes[] = {
+      {"deleted", [&] { fs::remove(screen1); }},
+      {"overwritten in place",
+       [&] {
+         std::fstream file(screen1, std::ios::in | std::ios::out |
+                                        std::ios::binary);
+         file.write("XXXX", 4);
+       }},
+      {"replaced by another file",
+       [&] {
+         board.dir.write("TXT/OTHER", "someone else's screen");
+         fs::rename(board.dir / "TXT/OTHER", screen1);
+       }},
+      {"its folder made anew",
+       [&] {
+         // Moved away rather than removed, which the watcher writing into
+         // it could make fail.
+         fs::rename(board.dir / "TXT", board.dir / "TXT.OLD");
+         board.dir.make_directory("TXT");
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_TRUE(eventually([&] { return read_file(screen1) == wanted; }))
+        << watcher.log();
+  }
+  EXPECT_TRUE(eventually([&] {
+    return shows(board, 2, "ann.lee@abc.de") &&
+           watcher.log().find("node 1: John Smith - " + (board.dir / "TXT") +
+                              "\\NETADDR1.ANS (put back)") != std::string::npos;
+  })) << watcher.log();
+  EXPECT_EQ(watcher.stop(), 0);
+  EXPECT_EQ(only_screens(board), std::vector<std::string>{});
+}
+
+// A node whose record is gone (USERON.BBS cut short) has no caller any
+// more: it gets the screen vemo writes for it now, not the last caller's.
+TEST(Watch, ANodeWhoseRecordIsGoneGetsTheScreenWithoutACaller) {
+  const Board board;
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
+  board.dir.write("RA/USERON.NEW", radata::encode_useron({{"John Smith", ""}}));
+  fs::rename(board.dir / "RA/USERON.NEW", board.dir / "RA/USERON.BBS");
+  const std::string wanted = vemo_writes(board, 2);
+  EXPECT_EQ(wanted.find("ann.lee"), std::string::npos);
+  EXPECT_TRUE(eventually([&] {
+    return screen(board, 2) == wanted &&
+           watcher.log().find("node 2: no caller") != std::string::npos;
+  })) << watcher.log();
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+// The board writes through a link into another folder: that folder is
+// watched as well.
+TEST(Watch, AUseronLinkedIntoAnotherFolder) {
+  const Board board;
+  board.dir.write("ELSEWHERE/USERON.BBS",
+                  read_file(board.dir / "RA/USERON.BBS"));
+  fs::remove(board.dir / "RA/USERON.BBS");
+  fs::create_symlink("../ELSEWHERE/USERON.BBS", board.dir / "RA/USERON.BBS");
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
+  {
+    std::fstream file(board.dir / "ELSEWHERE/USERON.BBS",
+                      std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<long>(radata::kUseronRecordSize));
+    const std::string record = radata::encode_useron({{"Through Link", ""}});
+    file.write(record.data(), static_cast<std::streamsize>(record.size()));
+  }
+  EXPECT_TRUE(
+      eventually([&] { return shows(board, 2, "through.link@abc.de"); }))
+      << watcher.log();
+  EXPECT_EQ(watcher.stop(), 0);
 }
 
 TEST(Watch, PollingForFileSystemsWithoutEvents) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,10 +26,12 @@ namespace vemo::testing {
 class Watcher {
  public:
   // With `log_closed`, the log is a pipe whose reader went away, as when
-  // the program that read it ended.
+  // the program that read it ended; with `file_size_limit`, files may not
+  // grow past that many bytes, as after ulimit -f.
   Watcher(const std::vector<std::string>& args,
           const std::map<std::string, std::string>& environment,
-          bool log_closed = false)
+          bool log_closed = false,
+          std::optional<long> file_size_limit = std::nullopt)
       : log_path_(log_dir_ / "log") {
     ExecVectors vectors(args, environment, VEMO_WATCH_BINARY);
     int closed_pipe[2] = {-1, -1};
@@ -47,6 +51,12 @@ class Watcher {
       dup2(log, STDOUT_FILENO);
       dup2(log, STDERR_FILENO);
       std::signal(SIGPIPE, SIG_DFL);
+      std::signal(SIGXFSZ, SIG_DFL);
+      if (file_size_limit) {
+        const rlimit limit = {static_cast<rlim_t>(*file_size_limit),
+                              static_cast<rlim_t>(*file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
       execve(vectors.argv()[0], vectors.argv(), vectors.envp());
       _exit(127);
     }

@@ -1,0 +1,107 @@
+// Signals that would end a run without a word, or leave a temporary file:
+// the file size limit, a console or log whose reader went away, and an
+// interrupt at the worst moment of a screen's replacement.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/board.h"
+#include "tests/file_contents.h"
+#include "tests/watcher.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStrace = "/usr/bin/strace";
+
+// strace with the options that deliver `signal_name` to the program as it
+// enters its first fchmod(): just after the temporary file is made, before
+// it gets the attributes of the screen it replaces.
+std::vector<std::string> interrupted_at_first_fchmod(
+    const std::string& signal_name) {
+  return {kStrace, "-f",           "-qq",
+          "-o",     "/dev/null",    "-e",
+          "trace=fchmod",           "-e",
+          "inject=fchmod:signal=" + signal_name + ":when=1"};
+}
+
+bool strace_works() {
+  return std::system("/usr/bin/strace -qq -o /dev/null true >/dev/null 2>&1") ==
+         0;
+}
+
+TEST(Signals, AnInterruptJustAfterTheTemporaryFileIsMadeLeavesNone) {
+  if (!strace_works()) GTEST_SKIP() << "needs strace, allowed to trace";
+  for (const bool earlier_screen : {false, true}) {
+    SCOPED_TRACE(earlier_screen ? "replacing a screen" : "a new screen");
+    const Board board;
+    if (earlier_screen) board.dir.write("TXT/NETADDR1.ANS", "old screen");
+    vemo::testing::Run run{{"1", "@abc.de"}, board.environment(), {}, {}};
+    run.wrapper = interrupted_at_first_fchmod("SIGTERM");
+    const RunResult r = run_vemo(run);
+    EXPECT_EQ(r.signal, SIGTERM) << r.err;
+    EXPECT_EQ(entries(board.dir / "TXT"),
+              earlier_screen ? std::vector<std::string>{"NETADDR1.ANS"}
+                             : std::vector<std::string>{});
+    if (earlier_screen) {
+      EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS"), "old screen");
+    }
+  }
+}
+
+// A console whose reader went away (a pipe into a program that ended) is a
+// failing console: the screen is still written, and the run is no success.
+TEST(Signals, AConsoleWhoseReaderWentAwayIsNoSuccess) {
+  const Board board;
+  vemo::testing::Run run{{"1", "@abc.de"}, board.environment(), {}, {}};
+  run.standard_error_closed = true;
+  const RunResult r = run_vemo(run);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "\r\r\n");
+  EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS").size(), 1512u);
+  EXPECT_EQ(entries(board.dir / "TXT"),
+            std::vector<std::string>{"NETADDR1.ANS"});
+}
+
+void write_record_in_place(const Board& board, int node,
+                           const radata::NodeUser& user) {
+  std::fstream file(board.dir / "RA/USERON.BBS",
+                    std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp((node - 1) * static_cast<long>(radata::kUseronRecordSize));
+  const std::string record = radata::encode_useron({user});
+  file.write(record.data(), static_cast<std::streamsize>(record.size()));
+}
+
+bool shows(const Board& board, int node, const std::string& address) {
+  return read_file(board.dir / ("TXT/NETADDR" + std::to_string(node) + ".ANS"))
+             .find(address) != std::string::npos;
+}
+
+TEST(Signals, TheWatcherGoesOnWhenItsLogsReaderWentAway) {
+  const Board board;
+  Watcher watcher({"@abc.de"}, board.environment(), true);
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
+  write_record_in_place(board, 2, {"Still Here", ""});
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "still.here@abc.de"); }));
+  EXPECT_TRUE(watcher.running());
+  EXPECT_EQ(watcher.stop(SIGTERM), 0);
+}
+
+TEST(Signals, TheWatcherLogsTheFileSizeLimitAndGoesOn) {
+  const Board board;
+  Watcher watcher({"@abc.de"}, board.environment(), false, 1000);
+  ASSERT_TRUE(eventually([&] {
+    return watcher.log().find("the file size limit was reached...") !=
+           std::string::npos;
+  })) << watcher.log();
+  EXPECT_TRUE(watcher.running());
+  EXPECT_EQ(watcher.stop(SIGTERM), 0);
+  EXPECT_EQ(entries(board.dir / "TXT"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vemo::testing
