@@ -8,7 +8,6 @@
 #include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
-#include "tests/linux_only.h"
 
 namespace vemo::testing {
 namespace {
