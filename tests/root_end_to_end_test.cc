@@ -135,15 +135,26 @@ void expect_nothing_reached(const UserBoard& b,
   }
 }
 
-TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+// Runs `meet` on a new board of the board user for each attack, planted,
+// with what stood outside the board before.
+void for_each_attack(
+    const std::function<void(const Attack&, const UserBoard&,
+                             const std::map<std::string, std::string>&)>&
+        meet) {
   for (const Attack& attack : attacks()) {
     SCOPED_TRACE(attack.what);
     const UserBoard b;
     attack.plant(b);
-    const auto before = b.outside();
+    meet(attack, b, b.outside());
+  }
+}
+
+TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  for_each_attack([](const Attack& attack, const UserBoard& b,
+                     const std::map<std::string, std::string>& before) {
     const RunResult r = run_vemo({args_for(b, attack, {"1", "@abc.de"}),
                                   environment_for(b, attack), {}, {}});
     EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
@@ -165,18 +176,15 @@ TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
                 std::string::npos);
     }
     expect_nothing_reached(b, before, r.err);
-  }
+  });
 }
 
 TEST(AsRoot, TheWatcherReachesNoFurtherAndStillAnswersSigterm) {
   if (const std::string why = board_user_unavailable(); !why.empty()) {
     GTEST_SKIP() << why;
   }
-  for (const Attack& attack : attacks()) {
-    SCOPED_TRACE(attack.what);
-    const UserBoard b;
-    attack.plant(b);
-    const auto before = b.outside();
+  for_each_attack([](const Attack& attack, const UserBoard& b,
+                     const std::map<std::string, std::string>& before) {
     Watcher watcher(args_for(b, attack, {"@abc.de"}),
                     environment_for(b, attack));
     const std::string expected =
@@ -192,7 +200,7 @@ TEST(AsRoot, TheWatcherReachesNoFurtherAndStillAnswersSigterm) {
         << watcher.log();
     EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
     expect_nothing_reached(b, before, watcher.log());
-  }
+  });
 }
 
 // A FIFO is refused at once, and the next change is tried again: the board

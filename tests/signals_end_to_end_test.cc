@@ -67,15 +67,6 @@ TEST(Signals, AConsoleWhoseReaderWentAwayIsNoSuccess) {
             std::vector<std::string>{"NETADDR1.ANS"});
 }
 
-void write_record_in_place(const Board& board, int node,
-                           const radata::NodeUser& user) {
-  std::fstream file(board.dir / "RA/USERON.BBS",
-                    std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp((node - 1) * static_cast<long>(radata::kUseronRecordSize));
-  const std::string record = radata::encode_useron({user});
-  file.write(record.data(), static_cast<std::streamsize>(record.size()));
-}
-
 bool shows(const Board& board, int node, const std::string& address) {
   return read_file(board.dir / ("TXT/NETADDR" + std::to_string(node) + ".ANS"))
              .find(address) != std::string::npos;
@@ -85,7 +76,7 @@ TEST(Signals, TheWatcherGoesOnWhenItsLogsReaderWentAway) {
   const Board board;
   Watcher watcher({"@abc.de"}, board.environment(), true);
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
-  write_record_in_place(board, 2, {"Still Here", ""});
+  write_record_in_place(board.dir, 2, {"Still Here", ""});
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "still.here@abc.de"); }));
   EXPECT_TRUE(watcher.running());
   EXPECT_EQ(watcher.stop(SIGTERM), 0);

@@ -1,15 +1,13 @@
 // The console on a real pseudo-terminal: its colours and cursor, how both
 // ways out leave the terminal, and an interrupted run that waits (its
-// colour file is a FIFO nobody writes to), which must restore the terminal
-// too and end by the signal.
+// terminal's output suspended, as by Ctrl-S), which must restore the
+// terminal too and end by the signal.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
-#include "driver/build_texts.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/terminal.h"
@@ -84,22 +82,19 @@ TEST(Interrupts, TerminalRestoredAndTheSignalEndsTheRun) {
     SCOPED_TRACE(signal_number);
     const Board board;
     board.dir.write("TXT/NETADDR1.ANS", "earlier screen");
-    const std::string fifo = board.dir / "VEMO.COL";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     auto environment = board.environment();
     environment["TERM"] = "xterm";
 
+    // The run hands its console text over before it writes the screen:
+    // with the terminal's output suspended, it waits there.
     Terminal terminal =
-        start_on_terminal({"1", "@abc.de", "/C" + fifo}, environment);
+        start_on_terminal({"1", "@abc.de"}, environment, true);
     ASSERT_GT(terminal.child, 0);
-    std::string screen;
-    // The title is out once the run waits for the colour file.
-    read_until(terminal.master, screen, driver::build_texts::kYears);
-    ASSERT_NE(screen.find(driver::build_texts::kYears), std::string::npos)
-        << screen;
-    EXPECT_NE(screen.find("\x1b[?25l"), std::string::npos);  // cursor hidden
+    ASSERT_TRUE(waits_in_console_write(terminal.child));
 
     kill(terminal.child, signal_number);
+    resume_output(terminal);
+    std::string screen;
     read_until(terminal.master, screen, "");
     int status = 0;
     waitpid(terminal.child, &status, 0);

@@ -49,17 +49,6 @@ std::string vemo_writes(const Board& board, int node,
   return read_file(copy / ("TXT/NETADDR" + std::to_string(node) + ".ANS"));
 }
 
-// The board's way of logging a caller in: open, seek, write the record,
-// close.
-void write_record_in_place(const Board& board, int node,
-                           const radata::NodeUser& user) {
-  std::fstream file(board.dir / "RA/USERON.BBS",
-                    std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp((node - 1) * static_cast<long>(radata::kUseronRecordSize));
-  const std::string record = radata::encode_useron({user});
-  file.write(record.data(), static_cast<std::streamsize>(record.size()));
-}
-
 bool shows(const Board& board, int node, const std::string& address,
            const std::string& folder = "TXT") {
   return screen(board, node, folder).find(address) != std::string::npos;
@@ -102,7 +91,7 @@ TEST(Watch, ARecordWrittenInPlaceAndNineAtOnce) {
   Watcher watcher = start(board, {"/NOHANDLES"});
   ASSERT_TRUE(eventually([&] { return shows(board, 9, "ivy.moe@abc.de"); }));
 
-  write_record_in_place(board, 2, {"New Caller", "Newbie"});
+  write_record_in_place(board.dir, 2, {"New Caller", "Newbie"});
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "new.caller@abc.de"); }));
   EXPECT_EQ(screen(board, 2), vemo_writes(board, 2, {"/NOHANDLES"}));
 
@@ -196,7 +185,7 @@ TEST(Watch, OneNodesFailureLeavesTheOthersGoing) {
            fs::exists(board.dir / "TXT/NETADDR9.ANS");
   })) << watcher.log();
 
-  write_record_in_place(board, 4, {"Still Going", ""});
+  write_record_in_place(board.dir, 4, {"Still Going", ""});
   ASSERT_TRUE(
       eventually([&] { return shows(board, 4, "still.going@abc.de"); }));
   // The failure is logged once, not again at every change.
@@ -205,7 +194,7 @@ TEST(Watch, OneNodesFailureLeavesTheOthersGoing) {
 
   // Mended, it is written at the next change.
   fs::remove(board.dir / "TXT/NETADDR3.ANS");
-  write_record_in_place(board, 3, {"Third", ""});
+  write_record_in_place(board.dir, 3, {"Third", ""});
   ASSERT_TRUE(eventually([&] {
     return fs::is_regular_file(board.dir / "TXT/NETADDR3.ANS") &&
            shows(board, 3, "third@abc.de");
@@ -224,8 +213,8 @@ TEST(Watch, WritesOnlyWhatChangedAndEverythingOnSighup) {
   // a change to node 2 alone: node 1's screen is the same file as before.
   // (Not truncated first: a node whose record is gone gets its screen
   // without a caller, which would be a change.)
-  write_record_in_place(board, 1, {"John Smith", "Jaws"});
-  write_record_in_place(board, 2, {"Only Two", ""});
+  write_record_in_place(board.dir, 1, {"John Smith", "Jaws"});
+  write_record_in_place(board.dir, 2, {"Only Two", ""});
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "only.two@abc.de"); }));
   struct stat after {};
   ASSERT_EQ(stat((board.dir / "TXT/NETADDR1.ANS").c_str(), &after), 0);
@@ -245,7 +234,7 @@ TEST(Watch, SigtermDuringChangesLeavesNoTemporaryFile) {
   Watcher watcher = start(board);
   ASSERT_TRUE(eventually([&] { return shows(board, 9, "ivy.moe@abc.de"); }));
   for (int i = 0; i < 200; ++i) {
-    write_record_in_place(board, 1 + i % 9,
+    write_record_in_place(board.dir, 1 + i % 9,
                           {"Caller " + std::to_string(i), ""});
   }
   EXPECT_EQ(watcher.stop(SIGTERM), 0);
@@ -328,13 +317,8 @@ TEST(Watch, AUseronLinkedIntoAnotherFolder) {
   fs::create_symlink("../ELSEWHERE/USERON.BBS", board.dir / "RA/USERON.BBS");
   Watcher watcher = start(board);
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
-  {
-    std::fstream file(board.dir / "ELSEWHERE/USERON.BBS",
-                      std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(static_cast<long>(radata::kUseronRecordSize));
-    const std::string record = radata::encode_useron({{"Through Link", ""}});
-    file.write(record.data(), static_cast<std::streamsize>(record.size()));
-  }
+  write_record_in_place(board.dir, 2, {"Through Link", ""},
+                        board.dir / "ELSEWHERE/USERON.BBS");
   EXPECT_TRUE(
       eventually([&] { return shows(board, 2, "through.link@abc.de"); }))
       << watcher.log();
@@ -345,7 +329,7 @@ TEST(Watch, PollingForFileSystemsWithoutEvents) {
   const Board board;
   Watcher watcher = start(board, {"--poll=20"});
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
-  write_record_in_place(board, 2, {"Polled", ""});
+  write_record_in_place(board.dir, 2, {"Polled", ""});
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "polled@abc.de"); }));
   EXPECT_EQ(screen(board, 2), vemo_writes(board, 2));
   EXPECT_EQ(watcher.stop(), 0);

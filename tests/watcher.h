@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "radata/ra_encode.h"
+#include "radata/ra_records.h"
 #include "tests/file_contents.h"
 #include "tests/run_vemo.h"
 #include "tests/temporary_directory.h"
@@ -109,6 +112,18 @@ class Watcher {
   std::string log_path_;
   pid_t pid_ = -1;
 };
+
+// The board's way of logging a caller in: open, seek, write the record,
+// close. `useron` is the file, USERON.BBS of the board where empty.
+inline void write_record_in_place(const TemporaryDirectory& board, int node,
+                                  const radata::NodeUser& user,
+                                  const std::string& useron = "") {
+  std::fstream file(useron.empty() ? board / "RA/USERON.BBS" : useron,
+                    std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp((node - 1) * static_cast<long>(radata::kUseronRecordSize));
+  const std::string record = radata::encode_useron({user});
+  file.write(record.data(), static_cast<std::streamsize>(record.size()));
+}
 
 // Waits until `condition` holds, looking every few milliseconds; false if
 // it still does not after a generous while. This only keeps a broken

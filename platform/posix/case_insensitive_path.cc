@@ -6,44 +6,41 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/posix/entry_ignoring_case.h"
+
 namespace vemo::platform {
 namespace {
-
-char fold(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 bool exists(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0;
 }
 
-// The first entry of `directory`, in byte order, whose name equals `name`
-// but for letter case.
-std::optional<std::string> find_entry(const std::string& directory,
-                                      std::string_view name) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+}  // namespace
+
+std::optional<std::string> entry_ignoring_case(DIR* dir,
+                                               std::string_view name) {
   if (dir == nullptr) return std::nullopt;
+  const auto fold = [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const auto same_ignoring_case = [&](std::string_view a) {
+    if (a.size() != name.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (fold(a[i]) != fold(name[i])) return false;
+    }
+    return true;
+  };
   std::optional<std::string> best;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view candidate = entry->d_name;
-    if (same_ignoring_case(candidate, name) && (!best || candidate < *best)) {
+    if (same_ignoring_case(candidate) && (!best || candidate < *best)) {
       best = std::string(candidate);
     }
   }
   closedir(dir);
   return best;
 }
-
-}  // namespace
 
 std::string resolve_case_insensitive(std::string path) {
   // Most paths exist as written; only the others need a component-wise look.
@@ -67,8 +64,9 @@ std::string resolve_case_insensitive(std::string path) {
         exists(resolved)) {
       continue;
     }
-    if (const auto entry =
-            find_entry(resolved.substr(0, directory_end), component)) {
+    const std::string directory = resolved.substr(0, directory_end);
+    if (const auto entry = entry_ignoring_case(
+            opendir(directory.empty() ? "." : directory.c_str()), component)) {
       resolved.replace(component_at, std::string::npos, *entry);
     } else {
       matching = false;

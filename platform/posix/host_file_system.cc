@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/posix/accounts.h"
+#include "platform/posix/entry_ignoring_case.h"
 #include "platform/posix/write_all.h"
 #include "platform/temporary_files.h"
 
@@ -54,37 +55,14 @@ class Descriptor {
   int fd_;
 };
 
-char fold(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
-// The first entry of the open folder `folder`, in byte order, whose name
-// equals `name` but for letter case.
+// The entry of the open folder `folder` whose name equals `name` but for
+// letter case.
 std::optional<std::string> find_entry(int folder, std::string_view name) {
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return std::nullopt;
   DIR* dir = fdopendir(listing);
-  if (dir == nullptr) {
-    close(listing);
-    return std::nullopt;
-  }
-  std::optional<std::string> best;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view candidate = entry->d_name;
-    if (same_ignoring_case(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
-    }
-  }
-  closedir(dir);
-  return best;
+  if (dir == nullptr) close(listing);
+  return entry_ignoring_case(dir, name);
 }
 
 FileError problem(FileProblem kind, std::string path, std::string at = "",
