@@ -24,14 +24,14 @@ int main(int argc, char** argv) {
   install_interrupt_handlers(console.restore_sequence());
   ignore_write_signals();
   HostFileSystem files;
-  Host host{console, environment, files,
-            [&files](const std::string& system_folder)
-                -> std::optional<std::string> {
-              auto access = take_on_board_user(system_folder);
-              if (!access) return access.error();
-              files.use(std::move(*access));
-              return std::nullopt;
-            }};
+  Host host{
+      console, environment, files,
+      [&files](const std::string& system_folder) -> std::optional<std::string> {
+        auto access = take_on_board_user(system_folder);
+        if (!access) return access.error();
+        files.use(std::move(*access));
+        return std::nullopt;
+      }};
 
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0),
                                            argv + argc);

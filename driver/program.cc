@@ -63,8 +63,8 @@ int run_program(Arguments args, platform::Host& host) {
   // open, and loading says why.
   if (const auto folder = radata::system_folder(host.environment)) {
     if (const auto refused = host.take_on_board_user(*folder)) {
-      fail(console, radata::Failure{radata::FailedStep::kConfig,
-                                    *refused + "..."});
+      fail(console,
+           radata::Failure{radata::FailedStep::kConfig, *refused + "..."});
     }
   }
   const auto board =

@@ -119,8 +119,9 @@ int main(int argc, char** argv) {
       // The service's sandbox made the folder writable as it was at the
       // start; a folder made anew since is read-only to it until it starts
       // again, which the failure status asks of systemd.
-      log.note("a text folder that took screens is read-only now - ending, "
-               "to be started again");
+      log.note(
+          "a text folder that took screens is read-only now - ending, "
+          "to be started again");
       return 1;
     }
     if (watching.newly_watched && rereads < kMostRereads) {

@@ -81,8 +81,7 @@ TEST(AnsiConsole, RendersEachModeWithItsSequences) {
 
 TEST(AnsiConsole, HoldsTextUntilFlushed) {
   std::string written;
-  AnsiConsole console(ConsoleMode::kPlain,
-                      [&](std::string_view b) {
+  AnsiConsole console(ConsoleMode::kPlain, [&](std::string_view b) {
     written += b;
     return true;
   });

@@ -33,6 +33,7 @@ struct BoardAccess {
 // them, and drops root for good. Where the folder is root's, root stays,
 // refusing other users' links. Not run by root, nothing changes. Returns the
 // reason when the switch failed; the process must not go on as root then.
-Expected<BoardAccess, std::string> take_on_board_user(const std::string& folder);
+Expected<BoardAccess, std::string> take_on_board_user(
+    const std::string& folder);
 
 }  // namespace vemo::platform

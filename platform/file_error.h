@@ -11,9 +11,9 @@ enum class FileProblem {
   kFolderMissing,  // a folder on the way is missing: `at` names it
   kNotAFolder,     // something on the way is a file: `at` names it
   kPermissionDenied,
-  kIsAFolder,      // a folder stands where the file belongs
-  kIsAFifo,        // a named pipe, which would wait for a writer
-  kIsADevice,      // a device node (/dev/zero, a terminal)
+  kIsAFolder,  // a folder stands where the file belongs
+  kIsAFifo,    // a named pipe, which would wait for a writer
+  kIsADevice,  // a device node (/dev/zero, a terminal)
   kIsASocket,
   kOthersLink,     // a symbolic link of another user, which root does not
                    // follow: `at` names it, `owner` its owner
@@ -33,14 +33,14 @@ struct FileError {
   // For kFolderMissing and kNotAFolder: the host path of the first folder
   // on the way that is missing, or of the file that stands where a folder
   // should be.
-  std::string at;
+  std::string at = {};
   // The system's error number, for kOther: errno on POSIX, GetLastError()
   // on Windows.
   int os_error = 0;
   // For kPermissionDenied: the user whose rights were used, where the
   // program took on the board's user ("permission denied for bbs"); empty
   // when it runs with its own. For kOthersLink: the link's owner.
-  std::string user;
+  std::string user = {};
 };
 
 // The reason in plain words, such as "no such file" or "folder /srv/bbs/c

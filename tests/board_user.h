@@ -53,8 +53,9 @@ class UserBoard {
                                      fs::perms::others_exec);
     base.make_directory("board/TXT");
     base.write("board/RA/CONFIG.RA", radata::encode_config(base / "board/TXT"));
-    base.write("board/RA/USERON.BBS",
-               radata::encode_useron({{"John Smith", "Jaws"}, {"Ann Lee", ""}}));
+    base.write(
+        "board/RA/USERON.BBS",
+        radata::encode_useron({{"John Smith", "Jaws"}, {"Ann Lee", ""}}));
     std::string secret;
     for (int i = 0; i < 600; ++i) secret += kRootSecret;
     base.write("secret", secret);

@@ -43,13 +43,19 @@ std::string denied(const UserBoard&) { return "permission denied for nobody"; }
 const std::vector<Attack>& attacks() {
   static const std::vector<Attack> all = {
       {"USERON.BBS a link to a root-only file",
-       [](const UserBoard& b) { b.plant_link("RA/USERON.BBS", b.base / "secret"); },
+       [](const UserBoard& b) {
+         b.plant_link("RA/USERON.BBS", b.base / "secret");
+       },
        denied, Fatal::kUseronUnreadable},
       {"CONFIG.RA a link to a root-only file",
-       [](const UserBoard& b) { b.plant_link("RA/CONFIG.RA", b.base / "secret"); },
+       [](const UserBoard& b) {
+         b.plant_link("RA/CONFIG.RA", b.base / "secret");
+       },
        denied, Fatal::kConfigUnreadable},
       {"the colour file a link to a root-only file",
-       [](const UserBoard& b) { b.plant_link("RA/VEMO.COL", b.base / "secret"); },
+       [](const UserBoard& b) {
+         b.plant_link("RA/VEMO.COL", b.base / "secret");
+       },
        denied, std::nullopt, true},
       {"the text folder a link to a root-only folder",
        [](const UserBoard& b) { b.plant_link("TXT", b.base / "vault"); },
@@ -156,12 +162,13 @@ TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
   for_each_attack([](const Attack& attack, const UserBoard& b,
                      const std::map<std::string, std::string>& before) {
     const RunResult r = run_vemo({args_for(b, attack, {"1", "@abc.de"}),
-                                  environment_for(b, attack), {}, {}});
+                                  environment_for(b, attack),
+                                  {},
+                                  {}});
     EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
     EXPECT_EQ(r.exit_status, attack.fatal ? 1 : 0) << r.err;
     if (attack.reason) {
-      EXPECT_NE(r.err.find(" - " + attack.reason(b) + "..."),
-                std::string::npos)
+      EXPECT_NE(r.err.find(" - " + attack.reason(b) + "..."), std::string::npos)
           << r.err;
     }
     if (attack.fatal) {
@@ -170,10 +177,11 @@ TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
           << r.err;
     } else {
       // The screen is written, as a new plain file of the board's user.
-      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(
-          b.board("TXT/NETADDR1.ANS"))));
-      EXPECT_NE(read_file(b.board("TXT/NETADDR1.ANS")).find("john.smith@abc.de"),
-                std::string::npos);
+      EXPECT_TRUE(
+          fs::is_regular_file(fs::symlink_status(b.board("TXT/NETADDR1.ANS"))));
+      EXPECT_NE(
+          read_file(b.board("TXT/NETADDR1.ANS")).find("john.smith@abc.de"),
+          std::string::npos);
     }
     expect_nothing_reached(b, before, r.err);
   });
@@ -238,8 +246,9 @@ TEST(AsRoot, OnARootBoardOnlyRootsLinksAreFollowed) {
                      board.dir / "RA/USERON.BBS");
   RunResult r = board.run({"1", "@abc.de"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_NE(read_file(board.dir / "TXT/NETADDR1.ANS").find("linked.user@abc.de"),
-            std::string::npos);
+  EXPECT_NE(
+      read_file(board.dir / "TXT/NETADDR1.ANS").find("linked.user@abc.de"),
+      std::string::npos);
 
   ASSERT_EQ(lchown((board.dir / "RA/USERON.BBS").c_str(), kNobody, kNobody), 0);
   r = board.run({"1", "@abc.de"});

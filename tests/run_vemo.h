@@ -43,8 +43,8 @@ inline constexpr unsigned kNobody = 65534;
 struct RunResult {
   int exit_status = -1;  // -1 when ended by a signal
   int signal = 0;        // SIGALRM: it hung
-  std::string out;  // standard output, bytes as written
-  std::string err;  // standard error: the console, plain UTF-8
+  std::string out;       // standard output, bytes as written
+  std::string err;       // standard error: the console, plain UTF-8
 };
 
 RunResult run_vemo(const Run& run);

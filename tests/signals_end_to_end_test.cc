@@ -22,9 +22,14 @@ constexpr const char* kStrace = "/usr/bin/strace";
 // it gets the attributes of the screen it replaces.
 std::vector<std::string> interrupted_at_first_fchmod(
     const std::string& signal_name) {
-  return {kStrace, "-f",           "-qq",
-          "-o",     "/dev/null",    "-e",
-          "trace=fchmod",           "-e",
+  return {kStrace,
+          "-f",
+          "-qq",
+          "-o",
+          "/dev/null",
+          "-e",
+          "trace=fchmod",
+          "-e",
           "inject=fchmod:signal=" + signal_name + ":when=1"};
 }
 

@@ -87,8 +87,7 @@ TEST(Interrupts, TerminalRestoredAndTheSignalEndsTheRun) {
 
     // The run hands its console text over before it writes the screen:
     // with the terminal's output suspended, it waits there.
-    Terminal terminal =
-        start_on_terminal({"1", "@abc.de"}, environment, true);
+    Terminal terminal = start_on_terminal({"1", "@abc.de"}, environment, true);
     ASSERT_GT(terminal.child, 0);
     ASSERT_TRUE(waits_in_console_write(terminal.child));
 

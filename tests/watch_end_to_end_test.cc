@@ -258,8 +258,8 @@ TEST(Watch, PutsBackScreensThatOthersDeletedOrChanged) {
       {"deleted", [&] { fs::remove(screen1); }},
       {"overwritten in place",
        [&] {
-         std::fstream file(screen1, std::ios::in | std::ios::out |
-                                        std::ios::binary);
+         std::fstream file(screen1,
+                           std::ios::in | std::ios::out | std::ios::binary);
          file.write("XXXX", 4);
        }},
       {"replaced by another file",
@@ -319,9 +319,9 @@ TEST(Watch, AUseronLinkedIntoAnotherFolder) {
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
   write_record_in_place(board.dir, 2, {"Through Link", ""},
                         board.dir / "ELSEWHERE/USERON.BBS");
-  EXPECT_TRUE(
-      eventually([&] { return shows(board, 2, "through.link@abc.de"); }))
-      << watcher.log();
+  EXPECT_TRUE(eventually([&] {
+    return shows(board, 2, "through.link@abc.de");
+  })) << watcher.log();
   EXPECT_EQ(watcher.stop(), 0);
 }
 

@@ -29,7 +29,7 @@ TEST(Accounts, FindsTheFirstEntryOfAUid) {
     unsigned gid;
   } cases[] = {
       {0, "root", 0},
-      {1000, "bbs", 1001},  // the first of two entries
+      {1000, "bbs", 1001},       // the first of two entries
       {65534, "nobody", 65534},  // the last line, without a line end
       {4242, std::nullopt, 0},
   };

@@ -339,8 +339,8 @@ class HostOutputFile final : public OutputFile {
     if (closed != 0) return walker_.refusal(closed, target_.shown);
     // The rename replaces whatever stands at the name, a link included,
     // rather than the file a link points to.
-    if (renameat(target_.folder.get(), temporary_.c_str(),
-                 target_.folder.get(), target_.name.c_str()) != 0) {
+    if (renameat(target_.folder.get(), temporary_.c_str(), target_.folder.get(),
+                 target_.name.c_str()) != 0) {
       return walker_.refusal(errno, target_.shown);
     }
     committed_ = true;
@@ -388,7 +388,8 @@ std::string temporary_name(const std::string& name) {
   if (getrandom(random, sizeof random, 0) != sizeof random) {
     const unsigned long long seed =
         static_cast<unsigned long long>(getpid()) * 2654435761ULL ^
-        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&seed));
+        static_cast<unsigned long long>(
+            reinterpret_cast<std::uintptr_t>(&seed));
     for (std::size_t i = 0; i < sizeof random; ++i) {
       random[i] = static_cast<unsigned char>(seed >> (i * 8));
     }
@@ -420,9 +421,9 @@ HostFileSystem::open_for_reading(const std::string& path) {
   // Without blocking and without following a link, in case the name was
   // swapped since the walk looked at it: a FIFO put there now must not
   // keep the run waiting.
-  Descriptor fd(openat(located->folder.get(), located->name.c_str(),
-                       O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY |
-                           O_CLOEXEC));
+  Descriptor fd(
+      openat(located->folder.get(), located->name.c_str(),
+             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) return unexpected(walker.refusal(errno, located->shown));
   struct stat info {};
   if (fstat(fd.get(), &info) != 0) {
