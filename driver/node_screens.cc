@@ -94,13 +94,14 @@ void NodeScreens::refresh_node(int node, const radata::RaFiles& board,
   interesting.push_back(prepared->host_path);
   const bool same_screen = written_[node] == *prepared;
   if (same_screen && still_on_disk(node, *prepared)) return;
-  if (const auto failure =
-          screen::put_screen_in_place(files_, notes, *prepared)) {
-    report(node_failure_[node], node_prefix(node) + failure_text(*failure));
-    if (failure->read_only && written_[node]) lost_text_folder_ = true;
+  const auto put = screen::put_screen_in_place(files_, notes, *prepared);
+  if (!put) {
+    report(node_failure_[node], node_prefix(node) + failure_text(put.error()));
+    if (put.error().read_only && written_[node]) lost_text_folder_ = true;
     return;
   }
-  stamps_[node] = files_.stamp(prepared->host_path);
+  // The stamp of the file as written, not of whatever has its name by now.
+  stamps_[node] = *put;
   // Routine notes are left out: the screen's own line says as much.
   for (const screen::Note& note : notes.notes) {
     if (note.kind == screen::NoteKind::kProblem) {

@@ -14,6 +14,19 @@
 
 namespace vemo::platform {
 
+// What tells one state of a file from another without reading it: which
+// file it is, its size and when its content was last written (which a
+// rename leaves alone). Equal stamps mean the file is the one that was
+// looked at before, its content untouched since.
+struct FileStamp {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  unsigned long long size = 0;
+  long long modified_nanoseconds = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -38,18 +51,10 @@ class OutputFile {
   // mode bit is ever given to it. Returns the reason when
   // any step failed, in which case the earlier file is left as it was.
   [[nodiscard]] virtual std::optional<FileError> commit() = 0;
-};
-
-// What tells one state of a file from another without reading it: which
-// file it is and its size and time of change. Equal stamps mean the file
-// is the one that was looked at before, untouched since.
-struct FileStamp {
-  unsigned long long device = 0;
-  unsigned long long inode = 0;
-  unsigned long long size = 0;
-  long long changed_nanoseconds = 0;
-
-  bool operator==(const FileStamp&) const = default;
+  // The stamp of the file as committed, taken from the file itself rather
+  // than from its name, which another program may take over at once;
+  // nothing before a commit, or on hosts that do not tell.
+  virtual std::optional<FileStamp> stamp() const = 0;
 };
 
 class FileSystem {

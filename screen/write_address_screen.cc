@@ -124,23 +124,25 @@ platform::Expected<PreparedScreen, Failure> prepare_address_screen(
   return screen;
 }
 
-std::optional<Failure> put_screen_in_place(platform::FileSystem& files,
-                                           Notes& notes,
-                                           const PreparedScreen& screen) {
+platform::Expected<std::optional<platform::FileStamp>, Failure>
+put_screen_in_place(platform::FileSystem& files, Notes& notes,
+                    const PreparedScreen& screen) {
   const auto failed = [&](const platform::FileError& error) {
     return Failure{FailedStep::kScreen,
                    radata::where_and_why(screen.dos_path, error),
                    error.problem == platform::FileProblem::kReadOnly};
   };
   auto file = files.create_replacement(screen.host_path);
-  if (!file) return failed(file.error());
+  if (!file) return unexpected(failed(file.error()));
   for (const Note& note : screen.content_notes) {
     notes.note(note.text, note.kind);
   }
-  if (auto error = (*file)->write(screen.bytes)) return failed(*error);
+  if (auto error = (*file)->write(screen.bytes)) {
+    return unexpected(failed(*error));
+  }
   // Destroying an uncommitted file removes its temporary.
-  if (auto error = (*file)->commit()) return failed(*error);
-  return std::nullopt;
+  if (auto error = (*file)->commit()) return unexpected(failed(*error));
+  return (*file)->stamp();
 }
 
 std::optional<Failure> write_address_screen(
@@ -149,7 +151,9 @@ std::optional<Failure> write_address_screen(
   auto screen =
       prepare_address_screen(environment, files, notes, request, board);
   if (!screen) return screen.error();
-  return put_screen_in_place(files, notes, *screen);
+  const auto put = put_screen_in_place(files, notes, *screen);
+  if (!put) return put.error();
+  return std::nullopt;
 }
 
 }  // namespace vemo::screen

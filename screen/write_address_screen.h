@@ -52,8 +52,11 @@ platform::Expected<PreparedScreen, radata::Failure> prepare_address_screen(
 
 // Writes the screen under a temporary name and renames it into place, so
 // the board never reads half a screen; gives the content notes once the
-// file is open. On failure any earlier screen is left as it was.
-std::optional<radata::Failure> put_screen_in_place(
+// file is open. Returns the stamp of the file put in place (where the host
+// gives one), or the failure, in which case any earlier screen is left as
+// it was.
+platform::Expected<std::optional<platform::FileStamp>, radata::Failure>
+put_screen_in_place(
     platform::FileSystem& files, Notes& notes, const PreparedScreen& screen);
 
 // Both steps, for a run that makes one screen.

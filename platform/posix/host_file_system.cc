@@ -118,8 +118,8 @@ FileStamp stamp_of(const struct stat& info) {
   return {static_cast<unsigned long long>(info.st_dev),
           static_cast<unsigned long long>(info.st_ino),
           static_cast<unsigned long long>(info.st_size),
-          static_cast<long long>(info.st_ctim.tv_sec) * 1'000'000'000LL +
-              info.st_ctim.tv_nsec};
+          static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL +
+              info.st_mtim.tv_nsec};
 }
 
 // Where a walk ended: the open folder that holds the last name of the
@@ -331,8 +331,12 @@ class HostOutputFile final : public OutputFile {
     return walker_.refusal(errno, target_.shown);
   }
 
+  std::optional<FileStamp> stamp() const override { return stamp_; }
+
   std::optional<FileError> commit() override {
     const int synced = fsync(fd_.get()) == 0 ? 0 : errno;
+    struct stat info {};
+    const bool stamped = fstat(fd_.get(), &info) == 0;
     const int closed = close(fd_.release()) == 0 ? 0 : errno;
     // A full disk may show only now, when the data reach it.
     if (synced != 0) return walker_.refusal(synced, target_.shown);
@@ -344,6 +348,7 @@ class HostOutputFile final : public OutputFile {
       return walker_.refusal(errno, target_.shown);
     }
     committed_ = true;
+    if (stamped) stamp_ = stamp_of(info);
     return std::nullopt;
   }
 
@@ -354,6 +359,7 @@ class HostOutputFile final : public OutputFile {
   // For the reasons it gives.
   Walker walker_;
   bool committed_ = false;
+  std::optional<FileStamp> stamp_;
 };
 
 // Gives the new file `fd` the owner, group, read and write bits of the

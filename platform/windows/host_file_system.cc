@@ -212,6 +212,9 @@ class HostOutputFile final : public OutputFile {
     if (!committed_) DeleteFileW(system_path(temporary_).c_str());
     forget_temporary_file();
   }
+
+  // See HostFileSystem::stamp: not told here.
+  std::optional<FileStamp> stamp() const override { return std::nullopt; }
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
