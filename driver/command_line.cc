@@ -1,5 +1,10 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
+
+#include "radata/board_path.h"
+#include "screen/address_text.h"
+
 namespace vemo::driver {
 namespace {
 
@@ -24,6 +29,35 @@ void apply_options(Arguments args, RunState& state) {
   if (args.size() > kFirstOption) {
     apply_option_arguments(args.subspan(kFirstOption), state);
   }
+}
+
+std::vector<std::string> command_line_slips(std::string_view host,
+                                            Arguments options) {
+  std::vector<std::string> slips;
+  for (const std::string_view option : options) {
+    if (option.starts_with(kColourOption) ||
+        option.starts_with(kNoHandlesOption)) {
+      continue;
+    }
+    slips.push_back(radata::visible(option) +
+                    " is not an option and is ignored - options are "
+                    "case-sensitive: /C<filespec> and /NOHANDLES...");
+  }
+  const bool blank = host.find(' ') != std::string_view::npos;
+  const bool control =
+      std::any_of(host.begin(), host.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+      });
+  if (blank || control) {
+    const std::string what = blank && control ? "a blank and a control byte"
+                             : blank          ? "a blank"
+                                              : "a control byte";
+    slips.push_back("The host name \"" + radata::visible(host) + "\" holds " +
+                    what + " - the screen shows \"" +
+                    screen::address_text("", host) + "\"...");
+  }
+  return slips;
 }
 
 void apply_option_arguments(Arguments options, RunState& state) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/run_state.h"
 
@@ -26,5 +28,14 @@ void apply_options(Arguments args, RunState& state);
 // The same tests on `options` alone, every one of them an option (as in
 // vemo-watch, whose options follow its first argument).
 void apply_option_arguments(Arguments options, RunState& state);
+
+// What looks like a slip of the sysop's in the host argument and the
+// option arguments, each as a sentence for a status line or the log: an
+// option argument that neither option test takes ("/c...", "/nohandles",
+// "/NOHANDLE"), and a host name with a blank or a control byte in it (a
+// quoting slip, a batch file saved with DOS line ends), with what the
+// screen will show. Nothing changes what the run does with them.
+std::vector<std::string> command_line_slips(std::string_view host,
+                                            Arguments options);
 
 }  // namespace vemo::driver

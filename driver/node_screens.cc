@@ -43,8 +43,10 @@ std::vector<std::string> NodeScreens::refresh() {
     if (host_path) interesting.push_back(std::move(*host_path));
   }
 
-  // Every node's record lies within what node 9 needs.
-  const auto board = radata::load_ra_files(environment_, files_, kLastNode);
+  // Every node's record lies within what node 9 needs; one record more
+  // tells whether the board has nodes that no screen can be made for.
+  const auto board =
+      radata::load_ra_files(environment_, files_, kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;
@@ -52,6 +54,14 @@ std::vector<std::string> NodeScreens::refresh() {
   if (!board_failure_.empty()) {
     log_.note("the board's files can be read again");
     board_failure_.clear();
+  }
+  if (!told_of_more_nodes_ &&
+      radata::holds_record(board->useron, kLastNode + 1)) {
+    log_.note("USERON.BBS holds records past node " +
+              std::to_string(kLastNode) + " - screens are made for nodes " +
+              std::to_string(kFirstNode) + " to " + std::to_string(kLastNode) +
+              " only (NETADDR<node>.ANS leaves room for one digit)");
+    told_of_more_nodes_ = true;
   }
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:

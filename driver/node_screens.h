@@ -63,6 +63,8 @@ class NodeScreens {
   // The nodes that had a record at some refresh.
   std::array<bool, kLastNode + 1> served_{};
   bool lost_text_folder_ = false;
+  // Whether the log was told that USERON.BBS holds more than nine nodes.
+  bool told_of_more_nodes_ = false;
   // The failure last logged for each node, and for the board's files.
   std::array<std::string, kLastNode + 1> node_failure_;
   std::string board_failure_;

@@ -74,6 +74,10 @@ int run_program(Arguments args, platform::Host& host) {
   if (!is_valid_host_argument(args[1])) fail(console, Fatal::kBadHostname);
   state.host_argument = args[1];
   apply_options(args, state);
+  for (const std::string& slip : command_line_slips(
+           args[1], args.size() > 2 ? args.subspan(2) : Arguments())) {
+    show_status(console, " " + slip);
+  }
 
   // What the console holds so far goes out before the colour file is
   // opened: a file on a slow or stuck device (a FIFO, a network share) may

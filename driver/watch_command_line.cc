@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "radata/board_path.h"
 
 namespace vemo::driver {
 
@@ -31,27 +31,31 @@ platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
       if (error != std::errc() || end != digits.data() + digits.size() ||
           milliseconds <= 0) {
         return unexpected(
-            WatchCommandError{false,
-                              "--poll takes a number of milliseconds, such as "
+            WatchCommandError{"--poll takes a number of milliseconds, such as "
                               "--poll=500"});
       }
       command.poll_milliseconds = milliseconds;
     } else if (arg.starts_with("--")) {
       return unexpected(
-          WatchCommandError{false, "unknown option " + std::string(arg) +
-                                       " (vemo-watch --help lists them)"});
+          WatchCommandError{"unknown option " + radata::visible(arg) +
+                            " (vemo-watch --help lists them)"});
     } else {
       rest.push_back(arg);
     }
   }
-  if (rest.empty() || !is_valid_host_argument(rest.front())) {
+  if (rest.empty()) {
     return unexpected(WatchCommandError{
-        true,
-        std::string(
-            FatalMessages[static_cast<std::size_t>(Fatal::kBadHostname)])});
+        "no host name - vemo-watch @hostname [options] (vemo-watch --help "
+        "tells more)"});
+  }
+  if (!is_valid_host_argument(rest.front())) {
+    return unexpected(WatchCommandError{
+        "the host name comes first, with its @, as in @bbs.example.org - not " +
+        radata::visible(rest.front()) + " (vemo-watch --help tells more)"});
   }
   command.request.host_argument = rest.front();
-  apply_option_arguments(Arguments(rest).subspan(1), command.request);
+  command.options.assign(rest.begin() + 1, rest.end());
+  apply_option_arguments(command.options, command.request);
   return command;
 }
 

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/command_line.h"
 #include "driver/run_state.h"
@@ -19,12 +21,14 @@ struct WatchCommand {
   RunState request;
   // Polling instead of file system events, every so many milliseconds.
   std::optional<int> poll_milliseconds;
+  // vemo's options as given, after the host argument (views into the
+  // arguments parsed).
+  std::vector<std::string_view> options;
 };
 
-// What went wrong with the command line: the text to log, and whether it is
-// the host name, which vemo's own fixed message reports.
+// What went wrong with the command line, in vemo-watch's own words: the
+// text to log.
 struct WatchCommandError {
-  bool bad_host = false;
   std::string text;
 };
 

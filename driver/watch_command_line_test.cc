@@ -55,8 +55,10 @@ TEST(WatchCommandLine, HostOptionsAndPolling) {
     EXPECT_EQ(command->request.no_handles, c.no_handles);
     EXPECT_EQ(command->poll_milliseconds, c.poll);
   }
-  EXPECT_TRUE(
-      parse_watch_command(std::vector<std::string_view>{"x"}).error().bad_host);
+  // In its own words: the host is its first argument, its help --help.
+  EXPECT_EQ(parse_watch_command(std::vector<std::string_view>{"x\r"}).error().text,
+            "the host name comes first, with its @, as in @bbs.example.org - "
+            "not x^M (vemo-watch --help tells more)");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "driver/build_texts.h"
-#include "driver/fatal.h"
 #include "driver/node_screens.h"
 #include "driver/watch_command_line.h"
 #include "platform/board_user.h"
@@ -38,10 +37,6 @@ class Log final : public screen::Notes {
   }
 };
 
-std::string message(driver::Fatal index) {
-  return std::string(driver::FatalMessages[static_cast<std::size_t>(index)]);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,10 +59,18 @@ int main(int argc, char** argv) {
     return platform::write_standard_output(version) ? 0 : 1;
   }
 
+  for (const std::string& slip :
+       driver::command_line_slips(command->request.host_argument,
+                                  command->options)) {
+    log.note(slip);
+  }
+
   const platform::HostEnvironment environment;
   const std::optional<std::string> ra = environment.get("RA");
   if (!ra || ra->empty()) {
-    log.note(message(driver::Fatal::kRaNotSet));
+    log.note(
+        "RA is not set - set it to the board's system folder, as in "
+        "RA='C:\\RA' (vemo-watch --help tells more)");
     return 1;
   }
   // The environment does not change while the service runs: a drive that
@@ -76,7 +79,6 @@ int main(int argc, char** argv) {
       radata::host_path_for(environment, {*ra, platform::drive_of(*ra)});
   if (!system_folder) {
     log.note(system_folder.error());
-    log.note(message(driver::Fatal::kConfigUnreadable));
     return 1;
   }
   // Run by root, the board's own user from here on, before any of its

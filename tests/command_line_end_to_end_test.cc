@@ -4,6 +4,7 @@
 
 #include "driver/fatal.h"
 #include "tests/board.h"
+#include "tests/file_contents.h"
 #include "tests/linux_only.h"
 
 namespace vemo::testing {
@@ -107,6 +108,57 @@ TEST(Options, UnknownAndLowerCaseOptionsAreIgnored) {
       board.run({"2", "@example.org", "/nohandles", "/x", "plain", "/C"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out, kLineBreak);
+}
+
+// A sysop's slips are named, and the run goes on as it would have: the
+// same screen, the same exit status.
+TEST(Options, SlipsAreSaidAndChangeNothing) {
+  const std::string not_an_option =
+      " is not an option and is ignored - options are case-sensitive: "
+      "/C<filespec> and /NOHANDLES...";
+  const struct {
+    std::string what;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    std::string address;  // as the screen shows it
+  } cases[] = {
+      {"options in small letters or cut short",
+       {"1", "@abc.de", "/c/srv/VEMO.COL", "/nohandles", "/NOHANDLE"},
+       {"/c/srv/VEMO.COL" + not_an_option, "/nohandles" + not_an_option,
+        "/NOHANDLE" + not_an_option},
+       "john.smith@abc.de"},
+      {"a host with a CR from DOS line ends",
+       {"1", "@abc.de\r"},
+       {"The host name \"@abc.de^M\" holds a control byte - the screen "
+        "shows \"@abc.de?\"..."},
+       "john.smith@abc.de?"},
+      {"a quoting slip",
+       {"1", "@abc.de /CC:\\RA\\VEMO.COL"},
+       {"The host name \"@abc.de /CC:\\RA\\VEMO.COL\" holds a blank - the "
+        "screen shows \"@abc.de /CC:\\RA\\VEMO.COL\"..."},
+       "john.smith@abc.de /CC:\\RA\\VEMO.COL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Board board;
+    const RunResult r = board.run(c.args);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, kLineBreak);
+    std::size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = r.err.find(status_line(" " + line), at);
+      EXPECT_NE(at, std::string::npos) << line << "\n" << r.err;
+    }
+    // Before the colour file's line: said as the command line is taken.
+    EXPECT_LT(at, r.err.find("colour configuration file"));
+    EXPECT_NE(read_file(board.dir / "TXT/NETADDR1.ANS").find(c.address),
+              std::string::npos);
+  }
+  // Nothing to say about a command line without slips.
+  const Board board;
+  const RunResult r = board.run({"1", "@abc.de", "/C", "/NOHANDLESX"});
+  EXPECT_EQ(r.err.find("is not an option"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("The host name"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 
-#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/watcher.h"
 
@@ -325,6 +324,31 @@ TEST(Watch, AUseronLinkedIntoAnotherFolder) {
   EXPECT_EQ(watcher.stop(), 0);
 }
 
+// A board with more than nine nodes, and an option in small letters: each
+// is said once in the log, and the screens of nodes 1 to 9 are made.
+TEST(Watch, SaysOnceWhatItCannotServe) {
+  std::vector<radata::NodeUser> ten = kNineCallers;
+  ten.push_back({"Tenth Caller", ""});
+  const Board board(ten);
+  Watcher watcher = start(board, {"/nohandles"});
+  const std::string past_nine =
+      "vemo-watch: USERON.BBS holds records past node 9 - screens are made "
+      "for nodes 1 to 9 only (NETADDR<node>.ANS leaves room for one digit)";
+  ASSERT_TRUE(eventually([&] {
+    return shows(board, 9, "ivy.moe@abc.de") &&
+           watcher.log().find(past_nine) != std::string::npos;
+  })) << watcher.log();
+  write_record_in_place(board.dir, 1, {"Changed", ""});
+  ASSERT_TRUE(eventually([&] { return shows(board, 1, "changed@abc.de"); }));
+  const std::string log = watcher.log();
+  EXPECT_EQ(log.find(past_nine), log.rfind(past_nine)) << log;
+  EXPECT_NE(log.find("vemo-watch: /nohandles is not an option and is ignored"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(fs::exists(board.dir / "TXT/NETADDR10.ANS"));
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
 TEST(Watch, PollingForFileSystemsWithoutEvents) {
   const Board board;
   Watcher watcher = start(board, {"--poll=20"});
@@ -352,9 +376,9 @@ TEST(Watch, MissingBoardFilesAreWaitedFor) {
   EXPECT_EQ(watcher.stop(), 0);
 }
 
+// In its own words: its host is its first argument and its help --help;
+// vemo's fixed messages are vemo's.
 TEST(Watch, ABoardItCannotServeEndsItAtStart) {
-  using driver::Fatal;
-  using driver::FatalMessages;
   const Board board;
   const struct {
     std::string what;
@@ -362,9 +386,21 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
     std::map<std::string, std::string> environment;
     std::string_view message;
   } cases[] = {
-      {"RA unset", {"@abc.de"}, {}, FatalMessages[0]},
-      {"no host", {}, board.environment(), FatalMessages[5]},
-      {"a host without @", {"abc.de"}, board.environment(), FatalMessages[5]},
+      {"RA unset",
+       {"@abc.de"},
+       {},
+       "RA is not set - set it to the board's system folder, as in "
+       "RA='C:\\RA' (vemo-watch --help tells more)"},
+      {"no host",
+       {},
+       board.environment(),
+       "no host name - vemo-watch @hostname [options] (vemo-watch --help "
+       "tells more)"},
+      {"a host without @",
+       {"bbs.example.org"},
+       board.environment(),
+       "the host name comes first, with its @, as in @bbs.example.org - not "
+       "bbs.example.org (vemo-watch --help tells more)"},
       {"a bad poll interval",
        {"@abc.de", "--poll=soon"},
        board.environment(),
@@ -383,6 +419,7 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err.find("VEMO /?"), std::string::npos) << r.err;
   }
   const RunResult help =
       run_program(VEMO_WATCH_BINARY, {{"--help"}, {}, {}, {}});
