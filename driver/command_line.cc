@@ -25,7 +25,7 @@ bool is_valid_host_argument(std::string_view host) {
   return host.starts_with('@');
 }
 
-void apply_options(Arguments args, RunState& state) {
+void apply_options(Arguments args, screen::ScreenRequest& state) {
   if (args.size() > kFirstOption) {
     apply_option_arguments(args.subspan(kFirstOption), state);
   }
@@ -44,11 +44,10 @@ std::vector<std::string> command_line_slips(std::string_view host,
                     "case-sensitive: /C<filespec> and /NOHANDLES...");
   }
   const bool blank = host.find(' ') != std::string_view::npos;
-  const bool control =
-      std::any_of(host.begin(), host.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-      });
+  const bool control = std::any_of(host.begin(), host.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
   if (blank || control) {
     const std::string what = blank && control ? "a blank and a control byte"
                              : blank          ? "a blank"
@@ -60,7 +59,7 @@ std::vector<std::string> command_line_slips(std::string_view host,
   return slips;
 }
 
-void apply_option_arguments(Arguments options, RunState& state) {
+void apply_option_arguments(Arguments options, screen::ScreenRequest& state) {
   for (const std::string_view option : options) {
     // DOS kept only 50 characters of the path; host paths are longer as a
     // rule, so the whole path is kept.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "screen/screen_request.h"
 
 namespace vemo::driver {
 
@@ -23,11 +23,11 @@ bool is_valid_host_argument(std::string_view host);
 // are case-sensitive prefix tests: "/C<path>" sets the colour file path
 // (the last one wins) and "/NOHANDLES..." sets the no-handles flag. Any
 // other argument is ignored.
-void apply_options(Arguments args, RunState& state);
+void apply_options(Arguments args, screen::ScreenRequest& state);
 
 // The same tests on `options` alone, every one of them an option (as in
 // vemo-watch, whose options follow its first argument).
-void apply_option_arguments(Arguments options, RunState& state);
+void apply_option_arguments(Arguments options, screen::ScreenRequest& state);
 
 // What looks like a slip of the sysop's in the host argument and the
 // option arguments, each as a sentence for a status line or the log: an

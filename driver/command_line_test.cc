@@ -66,7 +66,7 @@ TEST(ApplyOptions, CaseSensitivePrefixesFromTheThirdArgument) {
     std::string trace;
     for (auto a : c.args) trace += std::string(a) + "|";
     SCOPED_TRACE(trace);
-    RunState state;
+    screen::ScreenRequest state;
     apply_options(c.args, state);
     EXPECT_EQ(state.colour_file_path, c.colour_path);
     EXPECT_EQ(state.no_handles, c.no_handles);

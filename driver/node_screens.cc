@@ -7,12 +7,11 @@
 namespace vemo::driver {
 namespace {
 
-// The sentence a failure is logged with: where and why, or else the fixed
-// message of its step.
+// The sentence a failure is logged with: where and why, or else its fixed
+// message.
 std::string failure_text(const radata::Failure& failure) {
   if (!failure.where_and_why.empty()) return failure.where_and_why;
-  return std::string(
-      FatalMessages[static_cast<std::size_t>(fatal_for(failure.step))]);
+  return std::string(fatal_message(failure.fatal));
 }
 
 std::string node_prefix(int node) {
@@ -45,8 +44,7 @@ std::vector<std::string> NodeScreens::refresh() {
 
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
-  const auto board =
-      radata::load_ra_files(environment_, files_, kLastNode + 1);
+  const auto board = radata::load_ra_files(environment_, files_, kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;

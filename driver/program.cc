@@ -16,11 +16,12 @@ namespace {
 class ConsoleNotes final : public screen::Notes {
  public:
   explicit ConsoleNotes(platform::Console& console) : console_(console) {}
-  void note(std::string_view text, screen::NoteKind) override {
+
+ private:
+  void take(std::string_view text, screen::NoteKind) override {
     show_status(console_, " " + std::string(text));
   }
 
- private:
   platform::Console& console_;
 };
 
@@ -53,7 +54,7 @@ int run_program(Arguments args, platform::Host& host) {
     return finish(console);
   }
 
-  RunState state;
+  screen::ScreenRequest state;
   // Checked before anything is read: a bad node number never touches the
   // board's files.
   state.node_number = convert_node_number(args[0]);
@@ -64,7 +65,7 @@ int run_program(Arguments args, platform::Host& host) {
   if (const auto folder = radata::system_folder(host.environment)) {
     if (const auto refused = host.take_on_board_user(*folder)) {
       fail(console,
-           radata::Failure{radata::FailedStep::kConfig, *refused + "..."});
+           radata::Failure{Fatal::kConfigUnreadable, *refused + "..."});
     }
   }
   const auto board =

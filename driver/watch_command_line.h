@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "driver/run_state.h"
 #include "platform/expected.h"
+#include "screen/screen_request.h"
 
 namespace vemo::driver {
 
@@ -18,7 +18,7 @@ struct WatchCommand {
   enum class Action { kWatch, kHelp, kVersion };
   Action action = Action::kWatch;
   // The host argument and options, as vemo takes them; node 0.
-  RunState request;
+  screen::ScreenRequest request;
   // Polling instead of file system events, every so many milliseconds.
   std::optional<int> poll_milliseconds;
   // vemo's options as given, after the host argument (views into the

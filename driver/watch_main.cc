@@ -27,9 +27,8 @@ using namespace vemo;
 // service's log, or a terminal it never leaves coloured), control bytes
 // made visible and the board's code page 437 turned into UTF-8.
 class Log final : public screen::Notes {
- public:
-  void note(std::string_view text,
-            screen::NoteKind = screen::NoteKind::kProblem) override {
+ private:
+  void take(std::string_view text, screen::NoteKind) override {
     std::string line = "vemo-watch: ";
     platform::append_cp437_as_utf8(line, radata::visible(text));
     line += '\n';
@@ -59,9 +58,8 @@ int main(int argc, char** argv) {
     return platform::write_standard_output(version) ? 0 : 1;
   }
 
-  for (const std::string& slip :
-       driver::command_line_slips(command->request.host_argument,
-                                  command->options)) {
+  for (const std::string& slip : driver::command_line_slips(
+           command->request.host_argument, command->options)) {
     log.note(slip);
   }
 

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(driver::convert_node_number(arg) == reference_node_number(arg));
   }
 
-  driver::RunState state;
+  screen::ScreenRequest state;
   driver::apply_options(args, state);
   std::string_view last_colour_path;
   bool no_handles = false;

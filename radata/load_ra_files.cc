@@ -15,7 +15,7 @@ platform::Expected<RaFiles, Failure> load_ra_files(
     int node) {
   const std::optional<std::string> ra = environment.get("RA");
   if (!ra || ra->empty()) {
-    return unexpected(Failure{FailedStep::kRaVariable, ""});
+    return unexpected(Failure{Fatal::kRaNotSet, ""});
   }
   RaFiles loaded;
   loaded.ra = *ra;
@@ -24,12 +24,14 @@ platform::Expected<RaFiles, Failure> load_ra_files(
   auto config = read_board_file(environment, files,
                                 {config_path(loaded), loaded.current_drive()},
                                 kConfigBytesUsed);
-  if (!config) return unexpected(Failure{FailedStep::kConfig, config.error()});
+  if (!config)
+    return unexpected(Failure{Fatal::kConfigUnreadable, config.error()});
   loaded.config = std::move(*config);
   auto useron = read_board_file(environment, files,
                                 {useron_path(loaded), loaded.current_drive()},
                                 useron_bytes_used(node));
-  if (!useron) return unexpected(Failure{FailedStep::kUseron, useron.error()});
+  if (!useron)
+    return unexpected(Failure{Fatal::kUseronUnreadable, useron.error()});
   loaded.useron = std::move(*useron);
   return loaded;
 }

@@ -26,17 +26,24 @@ class Notes {
   virtual ~Notes() = default;
   // One sentence, ending in "..." (without the blank a status line starts
   // with).
-  virtual void note(std::string_view text,
-                    NoteKind kind = NoteKind::kProblem) = 0;
+  void note(std::string_view text, NoteKind kind = NoteKind::kProblem) {
+    take(text, kind);
+  }
+
+ private:
+  // What a kind of notes does with each: shows it, logs it, keeps it.
+  virtual void take(std::string_view text, NoteKind kind) = 0;
 };
 
 // Notes kept in order, to be shown or logged later.
 class CollectedNotes final : public Notes {
  public:
-  void note(std::string_view text, NoteKind kind) override {
+  std::vector<Note> notes;
+
+ private:
+  void take(std::string_view text, NoteKind kind) override {
     notes.push_back({std::string(text), kind});
   }
-  std::vector<Note> notes;
 };
 
 }  // namespace vemo::screen

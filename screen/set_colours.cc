@@ -1,10 +1,19 @@
 #include "screen/set_colours.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
+#include <string_view>
 
 namespace vemo::screen {
 namespace {
+
+// The two characters each ANSI colour digit stands for, as foreground and
+// as background.
+constexpr std::array<std::string_view, 8> ForegroundCodes = {
+    "30", "31", "32", "33", "34", "35", "36", "37"};
+constexpr std::array<std::string_view, 8> BackgroundCodes = {
+    "40", "41", "42", "43", "44", "45", "46", "47"};
 
 std::size_t digit(char c) { return static_cast<std::size_t>(c - '0'); }
 

@@ -2,9 +2,6 @@
 // colour sequences of the templates.
 #pragma once
 
-#include <array>
-#include <string_view>
-
 #include "screen/screen_templates.h"
 
 namespace vemo::screen {
@@ -22,11 +19,6 @@ struct ColourSetting {
   char foreground = '7';
   char background = '0';
 };
-
-inline constexpr std::array<std::string_view, 8> ForegroundCodes = {
-    "30", "31", "32", "33", "34", "35", "36", "37"};
-inline constexpr std::array<std::string_view, 8> BackgroundCodes = {
-    "40", "41", "42", "43", "44", "45", "46", "47"};
 
 // Applies `setting` to every sequence of `role`: all three parts of some,
 // only the background of others (the box edges keep their own foreground).

@@ -11,8 +11,8 @@ namespace vemo::screen {
 namespace {
 
 using platform::unexpected;
-using radata::FailedStep;
 using radata::Failure;
+using radata::Fatal;
 
 // The file's size with the handle row: 1504 template bytes, 8 of them LF.
 constexpr std::size_t kScreenFileBytes = 1512;
@@ -53,7 +53,7 @@ platform::Expected<std::string, Failure> screen_dos_path(
     return path;
   }
   return unexpected(
-      Failure{FailedStep::kScreen,
+      Failure{Fatal::kScreenUnwritable,
               problem + ", and RA names no drive whose root could take the "
                         "screen..."});
 }
@@ -97,7 +97,7 @@ platform::Expected<PreparedScreen, Failure> prepare_address_screen(
   auto host_path = radata::host_path_for(
       environment, {screen.dos_path, board.current_drive()});
   if (!host_path) {
-    return unexpected(Failure{FailedStep::kScreen, host_path.error()});
+    return unexpected(Failure{Fatal::kScreenUnwritable, host_path.error()});
   }
   screen.host_path = std::move(*host_path);
 
@@ -128,7 +128,7 @@ platform::Expected<std::optional<platform::FileStamp>, Failure>
 put_screen_in_place(platform::FileSystem& files, Notes& notes,
                     const PreparedScreen& screen) {
   const auto failed = [&](const platform::FileError& error) {
-    return Failure{FailedStep::kScreen,
+    return Failure{Fatal::kScreenUnwritable,
                    radata::where_and_why(screen.dos_path, error),
                    error.problem == platform::FileProblem::kReadOnly};
   };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "radata/board_failure.h"
 #include "radata/ra_encode.h"
 #include "tests/run_vemo.h"
 #include "tests/temporary_directory.h"
@@ -38,6 +39,10 @@ class Board {
 // The console line of a fatal message, as it reaches a log.
 inline std::string fatal_line(std::string_view message) {
   return "\a\n\r \xE2\x96\xA0 " + std::string(message);
+}
+
+inline std::string fatal_line(radata::Fatal fatal) {
+  return fatal_line(radata::fatal_message(fatal));
 }
 
 // The console line of a status message, as it reaches a log.

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "driver/fatal.h"
+#include "radata/board_failure.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/linux_only.h"
@@ -12,12 +12,7 @@
 namespace vemo::testing {
 namespace {
 
-using driver::Fatal;
-using driver::FatalMessages;
-
-std::string message(Fatal index) {
-  return std::string(FatalMessages[static_cast<std::size_t>(index)]);
-}
+using radata::Fatal;
 
 // Runs node 1 with `environment` and expects message `index` to end it.
 void expect_fatal(const std::map<std::string, std::string>& environment,
@@ -25,7 +20,7 @@ void expect_fatal(const std::map<std::string, std::string>& environment,
   const RunResult r = run_vemo({{"1", "@example.org"}, environment, {}, {}});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(fatal_line(message(index))), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(fatal_line(index)), std::string::npos) << r.err;
 }
 
 TEST(RaVariable, UnsetOrEmptyIsMessageZero) {
@@ -64,8 +59,7 @@ TEST(BoardFiles, ShortAndEmptyFilesReadAsZeros) {
   // A host argument without "@" stops the run right after the reading, so
   // the empty output directory (the root) is never written to.
   const RunResult r = board.run({"3", "abc.de"});
-  EXPECT_NE(r.err.find(fatal_line(message(Fatal::kBadHostname))),
-            std::string::npos)
+  EXPECT_NE(r.err.find(fatal_line(Fatal::kBadHostname)), std::string::npos)
       << r.err;
 }
 
@@ -115,7 +109,7 @@ TEST(RaVariable, DosPathsThroughTheDriveMapping) {
   EXPECT_NE(r.err.find(status_line(" Drive Q: is not mapped - set "
                                    "VEMO_DRIVE_Q to its directory on this "
                                    "machine...") +
-                       fatal_line(message(Fatal::kConfigUnreadable))),
+                       fatal_line(Fatal::kConfigUnreadable)),
             std::string::npos)
       << r.err;
 }
@@ -172,7 +166,7 @@ TEST(BoardFiles, ATextFolderCutShortBySmallConfigIsSaid) {
                             folder.substr(0, folder.size() - 2) + "...")),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find(fatal_line(message(Fatal::kScreenUnwritable))),
+  EXPECT_NE(r.err.find(fatal_line(Fatal::kScreenUnwritable)),
             std::string::npos);
 }
 
@@ -218,7 +212,7 @@ TEST(BoardFiles, NoTextFolderMeansTheRootOfTheBoardsDrive) {
                                    "\\CONFIG.RA names no text folder, and "
                                    "RA names no drive whose root could take "
                                    "the screen...") +
-                       fatal_line(message(Fatal::kScreenUnwritable))),
+                       fatal_line(Fatal::kScreenUnwritable)),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(std::filesystem::exists("/NETADDR1.ANS"));

@@ -2,7 +2,7 @@
 // argument and the options, run through the real binary.
 #include <gtest/gtest.h>
 
-#include "driver/fatal.h"
+#include "radata/board_failure.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/linux_only.h"
@@ -10,14 +10,9 @@
 namespace vemo::testing {
 namespace {
 
-using driver::Fatal;
-using driver::FatalMessages;
+using radata::Fatal;
 
 constexpr std::string_view kLineBreak = "\r\r\n";
-
-std::string message(Fatal index) {
-  return std::string(FatalMessages[static_cast<std::size_t>(index)]);
-}
 
 TEST(Help, EveryHelpFormShowsUsageAndContactAndEndsWell) {
   const std::vector<std::string> forms[] = {
@@ -65,7 +60,7 @@ TEST(NodeNumber, BadNumbersFailBeforeAnythingIsRead) {
     const RunResult r = run_vemo({{node, "@example.org"}, {}, {}, {}});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(fatal_line(message(Fatal::kBadNodeNumber)) +
+    EXPECT_NE(r.err.find(fatal_line(Fatal::kBadNodeNumber) +
                          "\n\n\r \xE2\x96\xA0 Contacting"),
               std::string::npos);
     EXPECT_EQ(r.err.find("USERSON"), std::string::npos);
@@ -86,8 +81,7 @@ TEST(NodeNumber, LenientFormsAreAccepted) {
 TEST(HostArgument, CheckedOnlyAfterTheBoardFilesAreRead) {
   // Without RA the board files fail first.
   RunResult r = run_vemo({{"1", "example.org"}, {}, {}, {}});
-  EXPECT_NE(r.err.find(fatal_line(message(Fatal::kRaNotSet))),
-            std::string::npos);
+  EXPECT_NE(r.err.find(fatal_line(Fatal::kRaNotSet)), std::string::npos);
 
   const Board board;
   for (const char* host : {"example.org", "", " @x", "/NOHANDLES"}) {
@@ -95,8 +89,7 @@ TEST(HostArgument, CheckedOnlyAfterTheBoardFilesAreRead) {
     r = board.run({"1", host});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(fatal_line(message(Fatal::kBadHostname))),
-              std::string::npos);
+    EXPECT_NE(r.err.find(fatal_line(Fatal::kBadHostname)), std::string::npos);
   }
   r = board.run({"1", "@"});
   EXPECT_EQ(r.exit_status, 0);

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "driver/fatal.h"
+#include "radata/board_failure.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 
@@ -14,11 +14,7 @@ namespace vemo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using driver::Fatal;
-
-std::string fatal(Fatal index) {
-  return fatal_line(driver::FatalMessages[static_cast<std::size_t>(index)]);
-}
+using radata::Fatal;
 
 const std::string kEarlier = "earlier screen";
 
@@ -45,7 +41,7 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
        {},
        {},
        1,
-       fatal(Fatal::kScreenUnwritable)},
+       fatal_line(Fatal::kScreenUnwritable)},
       {"a path component is a file",
        [](const Board& b) {
          point_config_at(b, b.dir / "TXT/NETADDR1.ANS/SUB");
@@ -53,19 +49,19 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
        {},
        {},
        1,
-       fatal(Fatal::kScreenUnwritable)},
+       fatal_line(Fatal::kScreenUnwritable)},
       {"the output name is a directory",
        [](const Board& b) { replace_with_directory(b, "TXT/NETADDR1.ANS"); },
        {},
        {},
        1,
-       fatal(Fatal::kScreenUnwritable)},
+       fatal_line(Fatal::kScreenUnwritable)},
       {"a write that fails part-way",
        nullptr,
        {},
        1000,
        1,
-       fatal(Fatal::kScreenUnwritable)},
+       fatal_line(Fatal::kScreenUnwritable)},
       {"the output drive is not mapped",
        [](const Board& b) { point_config_at(b, "Q:\\TXT"); },
        {},
@@ -78,7 +74,7 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
        {},
        {},
        1,
-       fatal(Fatal::kConfigUnreadable)},
+       fatal_line(Fatal::kConfigUnreadable)},
       {"CONFIG.RA is a link that loops",
        [](const Board& b) {
          fs::remove(b.dir / "RA/CONFIG.RA");
@@ -87,13 +83,13 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
        {},
        {},
        1,
-       fatal(Fatal::kConfigUnreadable)},
+       fatal_line(Fatal::kConfigUnreadable)},
       {"USERON.BBS is a directory",
        [](const Board& b) { replace_with_directory(b, "RA/USERON.BBS"); },
        {},
        {},
        1,
-       fatal(Fatal::kUseronUnreadable)},
+       fatal_line(Fatal::kUseronUnreadable)},
       {"USERON.BBS fails while being read",
        [](const Board& b) {
          // Reading the start of a process's own memory fails with EIO.
@@ -103,7 +99,7 @@ TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
        {},
        {},
        1,
-       fatal(Fatal::kUseronUnreadable)},
+       fatal_line(Fatal::kUseronUnreadable)},
       {"the colour file's drive is not mapped",
        nullptr,
        {"/CR:\\VEMO.COL"},

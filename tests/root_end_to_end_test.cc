@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "driver/fatal.h"
+#include "radata/board_failure.h"
 #include "tests/board.h"
 #include "tests/board_user.h"
 #include "tests/watcher.h"
@@ -19,12 +19,7 @@ namespace vemo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using driver::Fatal;
-using driver::FatalMessages;
-
-std::string_view message(Fatal fatal) {
-  return FatalMessages[static_cast<std::size_t>(fatal)];
-}
+using radata::Fatal;
 
 struct Attack {
   std::string what;
@@ -172,8 +167,7 @@ TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
           << r.err;
     }
     if (attack.fatal) {
-      EXPECT_NE(r.err.find(fatal_line(message(*attack.fatal))),
-                std::string::npos)
+      EXPECT_NE(r.err.find(fatal_line(*attack.fatal)), std::string::npos)
           << r.err;
     } else {
       // The screen is written, as a new plain file of the board's user.
@@ -258,7 +252,7 @@ TEST(AsRoot, OnARootBoardOnlyRootsLinksAreFollowed) {
                        "follow..."),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find(fatal_line(message(Fatal::kUseronUnreadable))),
+  EXPECT_NE(r.err.find(fatal_line(Fatal::kUseronUnreadable)),
             std::string::npos);
 
   Watcher watcher({"@abc.de"}, board.environment());

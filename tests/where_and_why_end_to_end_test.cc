@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "driver/fatal.h"
+#include "radata/board_failure.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/scratch_mount.h"
@@ -17,14 +17,10 @@ namespace vemo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using driver::Fatal;
+using radata::Fatal;
 
 const std::string kEarlier = "earlier screen";
 const std::string kContact = "\n\n\r \xE2\x96\xA0 Contacting";
-
-std::string fatal(Fatal index) {
-  return fatal_line(driver::FatalMessages[static_cast<std::size_t>(index)]);
-}
 
 // A board that knows itself as drive C: CONFIG.RA sends screens to C:\TXT.
 struct DosBoard {
@@ -55,8 +51,9 @@ void expect_fault(const DosBoard& b, std::optional<long> file_size_limit,
                 user});
   EXPECT_EQ(r.exit_status, 1) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(status_line(" " + status) + fatal(index) + kContact),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(status_line(" " + status) + fatal_line(index) + kContact),
+      std::string::npos)
       << r.err;
   EXPECT_EQ(entries(b.host("TXT")), before);
   if (fs::is_regular_file(b.host("TXT/NETADDR1.ANS"))) {

@@ -7,18 +7,14 @@
 #include <chrono>
 #include <thread>
 
-#include "driver/fatal.h"
+#include "radata/board_failure.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 
 namespace vemo::testing {
 namespace {
 
-using driver::Fatal;
-
-std::string fatal(Fatal index) {
-  return fatal_line(driver::FatalMessages[static_cast<std::size_t>(index)]);
-}
+using radata::Fatal;
 
 const std::string kContact = "\n\n\r \xE2\x96\xA0 Contacting";
 
@@ -72,8 +68,9 @@ TEST(Windows, WhereAndWhyInTheSystemsTerms) {
     const std::string status = c.prepare(board);
     const RunResult r = board.run({"1", "@abc.de"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_NE(r.err.find(status_line(" " + status) + fatal(c.fatal) + kContact),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find(status_line(" " + status) + fatal_line(c.fatal) + kContact),
+        std::string::npos)
         << r.err;
   }
 }
@@ -112,7 +109,7 @@ TEST(Windows, AScreenHeldOpenIsWaitedForAWhile) {
   EXPECT_NE(r.err.find(status_line(" " + (board.dir / "TXT") +
                                    "\\NETADDR1.ANS - in use by another "
                                    "program...") +
-                       fatal(Fatal::kScreenUnwritable)),
+                       fatal_line(Fatal::kScreenUnwritable)),
             std::string::npos)
       << r.err;
   EXPECT_EQ(read_file(screen), "earlier screen");
