@@ -9,7 +9,9 @@
 namespace vemo::driver::build_texts {
 
 inline constexpr std::string_view kTitle = "VEMO - Skellond";
-inline constexpr std::string_view kVersion = "1.00";
+// The version the title has always shown; --version gives the build's
+// own (driver/version.h).
+inline constexpr std::string_view kTitleVersion = "1.00";
 // "BETA..." and "GAMMA..." show a stage marker after the version.
 inline constexpr std::string_view kReleaseStage = "FPR";
 // Twenty code-page-437 glyphs in groups of 6, 6 and 8.

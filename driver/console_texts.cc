@@ -46,7 +46,7 @@ void show_title(Console& console) {
   console.print(texts::kTitle);
   console.print(" ");
   print_in(console, colour::kLightBlue, "v");
-  console.print(texts::kVersion);
+  console.print(texts::kTitleVersion);
   if (texts::kReleaseStage.starts_with("BETA")) {
     print_in(console, colour::kWhite + platform::kBlink, "\xE1\r\n");
   } else if (texts::kReleaseStage.starts_with("GAMMA")) {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/build_texts.h"
 #include "driver/node_screens.h"
+#include "driver/version.h"
 #include "driver/watch_command_line.h"
 #include "platform/board_user.h"
 #include "platform/change_waiter.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   }
   if (command->action == driver::WatchCommand::Action::kVersion) {
     const std::string version =
-        "vemo-watch " + std::string(driver::build_texts::kVersion) + "\n";
+        "vemo-watch " + std::string(driver::kProgramVersion) + "\n";
     return platform::write_standard_output(version) ? 0 : 1;
   }
 

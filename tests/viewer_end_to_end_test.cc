@@ -120,7 +120,7 @@ TEST(ViewerBinary, BehavesLikeALinuxTool) {
   const RunResult version =
       run_program(VEMO_VIEW_BINARY, {{"--version"}, {}, {}, {}});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, "vemo-view 1.00\n");
+  EXPECT_EQ(version.out, "vemo-view " PROJECT_VERSION_TEXT "\n");
   const RunResult unknown = run_program(VEMO_VIEW_BINARY, {{"-x"}, {}, {}, {}});
   EXPECT_EQ(unknown.exit_status, 1);
   EXPECT_NE(unknown.err.find("unknown option -x"), std::string::npos);

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/build_texts.h"
+#include "driver/version.h"
+#include "platform/ansi_console.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
 #include "platform/standard_streams.h"
@@ -35,13 +36,15 @@ void error(const std::string& text) {
   platform::write_standard_error("vemo-view: " + text + "\n");
 }
 
+// The console's own choice, from the same facts: colours only where every
+// escape sequence may reach the terminal.
 viewer::ViewMode choose_mode(const platform::Environment& environment) {
-  const auto no_color = environment.get("NO_COLOR");
-  if (!platform::standard_output_is_terminal() || environment.get("TERM") == "dumb" ||
-      (no_color && !no_color->empty())) {
-    return viewer::ViewMode::kCharacters;
-  }
-  return viewer::ViewMode::kColour;
+  return platform::choose_console_mode(platform::standard_output_is_terminal(),
+                                       environment.get("NO_COLOR"),
+                                       environment.get("TERM")) ==
+                 platform::ConsoleMode::kFull
+             ? viewer::ViewMode::kColour
+             : viewer::ViewMode::kCharacters;
 }
 
 // The file's bytes, or a one-line error (and nothing) when it cannot be
@@ -78,7 +81,7 @@ int main(int argc, char** argv) {
       return platform::write_standard_output(kUsage) ? 0 : 1;
     } else if (arg == "--version") {
       const std::string version =
-          "vemo-view " + std::string(driver::build_texts::kVersion) + "\n";
+          "vemo-view " + std::string(driver::kProgramVersion) + "\n";
       return platform::write_standard_output(version) ? 0 : 1;
     } else {
       error("unknown option " + std::string(arg) +

@@ -100,9 +100,12 @@ Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
     const unsigned want =
         static_cast<unsigned>(std::min(sizeof piece, max_bytes - bytes.size()));
     const int got = _read(0, piece, want);
+    // _read is the C runtime's: it reports through errno, and keeps the
+    // system's own error number, the kind FileError holds here, in
+    // _doserrno; GetLastError() may have been overwritten since.
     if (got < 0) {
       return unexpected(FileError{FileProblem::kOther, "standard input", "",
-                                  static_cast<int>(GetLastError()), ""});
+                                  static_cast<int>(_doserrno), ""});
     }
     if (got == 0) break;
     bytes.append(piece, static_cast<std::size_t>(got));
