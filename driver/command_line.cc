@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dosformats/visible.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 
@@ -39,7 +40,7 @@ std::vector<std::string> command_line_slips(std::string_view host,
         option.starts_with(kNoHandlesOption)) {
       continue;
     }
-    slips.push_back(radata::visible(option) +
+    slips.push_back(dosformats::visible(option) +
                     " is not an option and is ignored - options are "
                     "case-sensitive: /C<filespec> and /NOHANDLES...");
   }
@@ -52,8 +53,8 @@ std::vector<std::string> command_line_slips(std::string_view host,
     const std::string what = blank && control ? "a blank and a control byte"
                              : blank          ? "a blank"
                                               : "a control byte";
-    slips.push_back("The host name \"" + radata::visible(host) + "\" holds " +
-                    what + " - the screen shows \"" +
+    slips.push_back("The host name \"" + dosformats::visible(host) +
+                    "\" holds " + what + " - the screen shows \"" +
                     screen::address_text("", host) + "\"...");
   }
   return slips;

@@ -1,9 +1,9 @@
 #include "driver/program.h"
 
+#include "dosformats/dos_text.h"
 #include "driver/console_texts.h"
 #include "driver/fatal.h"
 #include "driver/node_number.h"
-#include "platform/dos_text.h"
 #include "platform/standard_streams.h"
 #include "radata/board_path.h"
 #include "radata/load_ra_files.h"
@@ -32,7 +32,7 @@ int finish(platform::Console& console) {
   // follows it rather than coming before.
   console.flush();
   const bool written =
-      platform::write_standard_output(platform::to_dos_text("\r\n"));
+      platform::write_standard_output(dosformats::to_dos_text("\r\n"));
   if (!written) show_status(console, " Unable to write to standard output...");
   console.restore_cursor();
   // A console that could not be written to (a full disk under the log, a

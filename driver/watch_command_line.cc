@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "dosformats/visible.h"
 #include "radata/board_path.h"
 
 namespace vemo::driver {
@@ -36,9 +37,9 @@ platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
       }
       command.poll_milliseconds = milliseconds;
     } else if (arg.starts_with("--")) {
-      return unexpected(
-          WatchCommandError{"unknown option " + radata::visible(arg) +
-                            " (vemo-watch --help lists them)"});
+      return unexpected(WatchCommandError{"unknown option " +
+                                          dosformats::visible(arg) +
+                                          " (vemo-watch --help lists them)"});
     } else {
       rest.push_back(arg);
     }
@@ -51,7 +52,7 @@ platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
   if (!is_valid_host_argument(rest.front())) {
     return unexpected(WatchCommandError{
         "the host name comes first, with its @, as in @bbs.example.org - not " +
-        radata::visible(rest.front()) + " (vemo-watch --help tells more)"});
+        dosformats::visible(rest.front()) + " (vemo-watch --help tells more)"});
   }
   command.request.host_argument = rest.front();
   command.options.assign(rest.begin() + 1, rest.end());

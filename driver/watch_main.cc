@@ -6,13 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "dosformats/cp437.h"
+#include "dosformats/dos_path.h"
+#include "dosformats/visible.h"
 #include "driver/node_screens.h"
 #include "driver/version.h"
 #include "driver/watch_command_line.h"
 #include "platform/board_user.h"
 #include "platform/change_waiter.h"
-#include "platform/cp437.h"
-#include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/host_file_system.h"
 #include "platform/interrupts.h"
@@ -30,7 +31,7 @@ class Log final : public screen::Notes {
  private:
   void take(std::string_view text, screen::NoteKind) override {
     std::string line = "vemo-watch: ";
-    platform::append_cp437_as_utf8(line, radata::visible(text));
+    dosformats::append_cp437_as_utf8(line, dosformats::visible(text));
     line += '\n';
     platform::write_standard_error(line);
   }
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   // The environment does not change while the service runs: a drive that
   // is not mapped now never will be.
   const auto system_folder =
-      radata::host_path_for(environment, {*ra, platform::drive_of(*ra)});
+      radata::host_path_for(environment, {*ra, dosformats::drive_of(*ra)});
   if (!system_folder) {
     log.note(system_folder.error());
     return 1;

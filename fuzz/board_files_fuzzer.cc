@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dosformats/dos_path.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/dos_path.h"
 #include "radata/ra_records.h"
 #include "screen/address_text.h"
 #include "screen/write_address_screen.h"
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK(path.find('\0') == std::string::npos);
   const testing::FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/c"}};
   // The POSIX host's rules, whatever host the replay runs on.
-  const platform::MappedPath mapped =
-      platform::map_dos_path(path, env, 0, platform::PathRules{});
+  const dosformats::MappedPath mapped =
+      dosformats::map_dos_path(path, env, 0, dosformats::PathRules{});
   FUZZ_CHECK(mapped.host_path.find('\0') == std::string::npos);
   FUZZ_CHECK(mapped.host_path.find('\\') == std::string::npos);
 

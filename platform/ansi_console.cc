@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "dosformats/cp437.h"
 
 namespace vemo::platform {
 namespace {
@@ -72,7 +72,7 @@ void AnsiConsole::flush() {
   if (pending_.empty()) return;
   std::string rendered;
   rendered.reserve(pending_.size() + pending_.size() / 2);
-  append_cp437_as_utf8(rendered, pending_);
+  dosformats::append_cp437_as_utf8(rendered, pending_);
   if (!write_(rendered)) lost_text_ = true;
   pending_.clear();
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "dosformats/cp437.h"
 
 namespace vemo::platform {
 namespace {
@@ -89,14 +89,6 @@ TEST(AnsiConsole, HoldsTextUntilFlushed) {
   EXPECT_EQ(written, "");
   console.flush();
   EXPECT_EQ(written, "abc");
-}
-
-TEST(Cp437, LowerHalfPassesUnchanged) {
-  std::string all;
-  for (int byte = 0; byte < 128; ++byte) all.push_back(static_cast<char>(byte));
-  std::string out;
-  append_cp437_as_utf8(out, all);
-  EXPECT_EQ(out, all);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/file_error.h"
 
+#include "platform/host_conventions.h"
+
 namespace vemo::platform {
 
 std::string describe(const FileError& error) {

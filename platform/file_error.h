@@ -48,7 +48,4 @@ struct FileError {
 // bytes visible where it shows them.
 std::string describe(const FileError& error);
 
-// The host's own text for a system error number.
-std::string os_error_text(int os_error);
-
 }  // namespace vemo::platform

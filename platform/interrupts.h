@@ -1,16 +1,20 @@
 // What happens when the sysop (or the board, or a hang-up) interrupts a
 // run: the terminal is put back, no temporary file is left, and the
-// process still ends by the signal, so the caller sees why.
+// process still ends by the interruption, so the caller sees why. On POSIX
+// hosts these are signals; on Windows, the console's control events
+// (Ctrl-C, Ctrl-Break, the window closed), which end it with the status a
+// console program gets for them.
 #pragma once
 
 #include <string_view>
 
 namespace vemo::platform {
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that write `restore`
-// (the bytes that show the cursor and reset the colours; may be empty) to
-// standard error, remove the temporary file in progress and then end the
-// process by the same signal.
+// Installs handlers for SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C,
+// Ctrl-Break and the console closed) that write `restore` (the bytes that
+// show the cursor and reset the colours; may be empty) to standard error,
+// remove the temporary file in progress and then end the process by the
+// same signal (on Windows, with STATUS_CONTROL_C_EXIT).
 void install_interrupt_handlers(std::string_view restore);
 
 // Ignores SIGPIPE and SIGXFSZ, so that a reader of the console that went

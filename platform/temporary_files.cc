@@ -1,7 +1,5 @@
 #include "platform/temporary_files.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstring>
 
@@ -27,7 +25,7 @@ void register_temporary_file(std::string_view path) {
 void forget_temporary_file() { temporary_noted = 0; }
 
 void remove_temporary_file() {
-  if (temporary_noted != 0) unlink(temporary_path);
+  if (temporary_noted != 0) remove_file_at_once(temporary_path);
   temporary_noted = 0;
 }
 

@@ -13,4 +13,8 @@ void forget_temporary_file();
 // Removes the noted file, if any. Safe to call from a signal handler.
 void remove_temporary_file();
 
+// The host's removal of a file by its NUL-terminated path, as the handler
+// needs it: no allocation, no lock (platform/posix, platform/windows).
+void remove_file_at_once(const char* path);
+
 }  // namespace vemo::platform

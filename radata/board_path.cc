@@ -1,27 +1,13 @@
 #include "radata/board_path.h"
 
-#include "platform/dos_path.h"
+#include "dosformats/dos_path.h"
+#include "dosformats/visible.h"
+#include "platform/host_conventions.h"
 
 namespace vemo::radata {
 
+using dosformats::visible;
 using platform::unexpected;
-
-std::string visible(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20) {
-      shown += '^';
-      shown += static_cast<char>(byte + '@');
-    } else if (byte == 0x7F) {
-      shown += "^?";
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
 
 std::string where_and_why(std::string_view dos_path,
                           const platform::FileError& error) {
@@ -35,12 +21,13 @@ std::string where_and_why(std::string_view dos_path,
 
 platform::Expected<std::string, std::string> host_path_for(
     const platform::Environment& environment, const BoardPath& path) {
-  platform::MappedPath mapped =
-      platform::map_dos_path(path.dos_path, environment, path.current_drive);
+  dosformats::MappedPath mapped =
+      dosformats::map_dos_path(path.dos_path, environment, path.current_drive,
+                               platform::host_path_rules());
   if (mapped.missing_drive == 0) return std::move(mapped.host_path);
   return unexpected("Drive " + std::string(1, mapped.missing_drive) +
                     ": is not mapped - set " +
-                    platform::drive_variable(mapped.missing_drive) +
+                    dosformats::drive_variable(mapped.missing_drive) +
                     " to its directory on this machine...");
 }
 
@@ -48,7 +35,7 @@ std::optional<std::string> system_folder(
     const platform::Environment& environment) {
   const std::optional<std::string> ra = environment.get("RA");
   if (!ra || ra->empty()) return std::nullopt;
-  auto folder = host_path_for(environment, {*ra, platform::drive_of(*ra)});
+  auto folder = host_path_for(environment, {*ra, dosformats::drive_of(*ra)});
   if (!folder) return std::nullopt;
   return std::move(*folder);
 }

@@ -16,12 +16,6 @@
 
 namespace vemo::radata {
 
-// A text as it may be shown on a console or in a log: each control byte
-// as a caret and a letter ("^M" for CR, "^?" for DEL). A batch file saved
-// with DOS line ends puts a CR at the end of a path; shown so, it gives
-// itself away.
-std::string visible(std::string_view text);
-
 // "C:\RA\CONFIG.RA is /srv/bbs/c/RA/CONFIG.RA - no such file...", or just
 // the host path and the reason where the board gave a host path.
 std::string where_and_why(std::string_view dos_path,

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_path.h"
+#include "dosformats/dos_path.h"
 #include "radata/board_path.h"
 
 namespace vemo::radata {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_path.h"
+#include "dosformats/dos_path.h"
 
 namespace vemo::radata {
 
@@ -16,7 +16,7 @@ std::string pascal_string(std::string_view buffer, std::size_t offset,
   return std::string(text);
 }
 
-char RaFiles::current_drive() const { return platform::drive_of(ra); }
+char RaFiles::current_drive() const { return dosformats::drive_of(ra); }
 
 std::string config_path(const RaFiles& files) {
   return files.ra + "\\CONFIG.RA";

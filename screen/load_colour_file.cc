@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "dosformats/visible.h"
 #include "screen/colour_file.h"
 
 namespace vemo::screen {
@@ -27,7 +28,7 @@ void load_colour_file(const platform::Environment& environment,
     return;
   }
   notes.note(
-      "Using colour configuration file - " + radata::visible(path.dos_path),
+      "Using colour configuration file - " + dosformats::visible(path.dos_path),
       NoteKind::kRoutine);
 
   ColourFileLines lines([&](int number, std::string_view line) {
@@ -45,7 +46,7 @@ void load_colour_file(const platform::Environment& environment,
     if (read_so_far == kMostBytesRead) {
       const auto more = (*file)->read(buffer.data(), 1);
       if (more && *more > 0) {
-        notes.note(radata::visible(path.dos_path) +
+        notes.note(dosformats::visible(path.dos_path) +
                    " is larger than 1 MiB - the rest of it is ignored...");
       }
       break;

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "platform/dos_text.h"
+#include "dosformats/dos_text.h"
+#include "dosformats/visible.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 #include "screen/load_colour_file.h"
@@ -35,11 +36,11 @@ platform::Expected<std::string, Failure> screen_dos_path(
     Notes& notes, const ScreenRequest& request, const radata::RaFiles& board) {
   const std::string directory = radata::output_directory(board.config);
   const std::string path = screen_path(directory, request.node_number);
-  const std::string config = radata::visible(radata::config_path(board));
+  const std::string config = dosformats::visible(radata::config_path(board));
   if (radata::output_directory_cut_short(board.config)) {
     notes.note(config + " has only " + std::to_string(board.config.size()) +
                " bytes, which cut its text folder short to " +
-               radata::visible(directory) + "...");
+               dosformats::visible(directory) + "...");
   }
   if (!directory.empty()) return path;
   const std::string problem = radata::holds_output_directory(board.config)
@@ -65,7 +66,7 @@ std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
   screen.reserve(kScreenFileBytes);
   auto append = [&](std::initializer_list<std::string_view> pieces) {
     for (std::string_view piece : pieces) {
-      platform::append_dos_text(screen, piece);
+      dosformats::append_dos_text(screen, piece);
     }
   };
   append({view(t.top_edge), view(t.title_bar), view(t.shadow),

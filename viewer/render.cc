@@ -1,6 +1,6 @@
 #include "viewer/render.h"
 
-#include "platform/cp437.h"
+#include "dosformats/cp437.h"
 
 namespace vemo::viewer {
 namespace {
@@ -14,7 +14,7 @@ void append_glyph(std::string& out, const Cell& cell) {
   if (glyph == '\x7F') {
     out += kHouse;
   } else {
-    platform::append_cp437_as_utf8(out, std::string_view(&glyph, 1));
+    dosformats::append_cp437_as_utf8(out, std::string_view(&glyph, 1));
   }
 }
 

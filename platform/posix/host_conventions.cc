@@ -1,13 +1,21 @@
 // How a POSIX host names files and words its errors.
+#include "platform/host_conventions.h"
+
+#include <unistd.h>
+
 #include <cstring>
 
-#include "platform/dos_path.h"
-#include "platform/file_error.h"
+#include "platform/temporary_files.h"
 
 namespace vemo::platform {
 
-PathRules host_path_rules() { return {.native_drives = false, .separator = '/'}; }
+dosformats::PathRules host_path_rules() {
+  return {.native_drives = false, .separator = '/'};
+}
 
 std::string os_error_text(int os_error) { return std::strerror(os_error); }
+
+// unlink() is async-signal-safe.
+void remove_file_at_once(const char* path) { unlink(path); }
 
 }  // namespace vemo::platform

@@ -1,13 +1,14 @@
 // How a Windows host names files and words its errors.
+#include "platform/host_conventions.h"
+
 #include <windows.h>
 
-#include "platform/dos_path.h"
-#include "platform/file_error.h"
+#include "platform/temporary_files.h"
 
 namespace vemo::platform {
 
 // The board's DOS paths are Windows paths already: C:\RA is C:\RA.
-PathRules host_path_rules() {
+dosformats::PathRules host_path_rules() {
   return {.native_drives = true, .separator = '\\'};
 }
 
@@ -30,6 +31,15 @@ std::string os_error_text(int os_error) {
     message.pop_back();
   }
   return message;
+}
+
+// The path is UTF-8, as everywhere in the program; it is widened in a
+// buffer of its own, as the console's control handler may not allocate.
+void remove_file_at_once(const char* path) {
+  wchar_t wide[4096];
+  if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) > 0) {
+    DeleteFileW(wide);
+  }
 }
 
 }  // namespace vemo::platform

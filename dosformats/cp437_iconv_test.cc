@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include "platform/cp437.h"
+#include "dosformats/cp437.h"
 
-namespace vemo::platform {
+namespace vemo::dosformats {
 namespace {
 
 // The hand-written table must agree with the C library's own CP437.
@@ -27,4 +27,4 @@ TEST(Cp437, UpperHalfMatchesIconv) {
 }
 
 }  // namespace
-}  // namespace vemo::platform
+}  // namespace vemo::dosformats

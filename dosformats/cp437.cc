@@ -1,10 +1,10 @@
-#include "platform/cp437.h"
+#include "dosformats/cp437.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-namespace vemo::platform {
+namespace vemo::dosformats {
 namespace {
 
 // Unicode code points of the upper half of code page 437. Written out by
@@ -70,4 +70,4 @@ void append_cp437_as_utf8(std::string& out, std::string_view text) {
   out.append(text.substr(run));
 }
 
-}  // namespace vemo::platform
+}  // namespace vemo::dosformats

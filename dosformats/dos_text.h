@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vemo::platform {
+namespace vemo::dosformats {
 
 // Appends `text` to `out` as DOS text mode writes it: each LF as CR LF.
 void append_dos_text(std::string& out, std::string_view text);
@@ -13,4 +13,4 @@ void append_dos_text(std::string& out, std::string_view text);
 // `text` as DOS text mode writes it.
 std::string to_dos_text(std::string_view text);
 
-}  // namespace vemo::platform
+}  // namespace vemo::dosformats

@@ -8,7 +8,7 @@
 
 #include "platform/environment.h"
 
-namespace vemo::platform {
+namespace vemo::dosformats {
 
 struct MappedPath {
   // The host path; meaningful only when `missing_drive` is 0.
@@ -27,9 +27,6 @@ struct PathRules {
   char separator = '/';
 };
 
-// This host's rules.
-PathRules host_path_rules();
-
 // The environment variable that holds the host directory of `drive`.
 std::string drive_variable(char drive);
 
@@ -38,14 +35,15 @@ char drive_of(std::string_view dos_path);
 
 // Maps a DOS path: every backslash becomes the host's separator, and a
 // leading drive "X:" becomes the value of VEMO_DRIVE_X (on a host whose
-// drives are native, "X:" itself where that is not set). A path that starts with a backslash
-// but names no drive lies on the current drive, when there is one
+// drives are native, "X:" itself where that is not set). A path that starts
+// with a backslash but names no drive lies on the current drive, when there is
+// one
 // (`current_drive`, a letter, or 0 for none): with C current, "\X" is
 // "C:\X". Any other path without a drive is only re-separated, so host
 // paths pass through unchanged. Letter case is left alone here: the file
 // system layer matches names case-insensitively.
-MappedPath map_dos_path(std::string_view dos_path, const Environment& env,
-                        char current_drive = 0,
-                        PathRules rules = host_path_rules());
+MappedPath map_dos_path(std::string_view dos_path,
+                        const platform::Environment& env, char current_drive,
+                        PathRules rules);
 
-}  // namespace vemo::platform
+}  // namespace vemo::dosformats

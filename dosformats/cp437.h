@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace vemo::platform {
+namespace vemo::dosformats {
 
 // Appends `text` to `out`, each byte 128 to 255 as the UTF-8 form of its
 // code-page-437 glyph and every byte below 128 unchanged (control bytes
 // such as BEL, CR and LF keep their meaning on the host terminal).
 void append_cp437_as_utf8(std::string& out, std::string_view text);
 
-}  // namespace vemo::platform
+}  // namespace vemo::dosformats

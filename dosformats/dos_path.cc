@@ -1,9 +1,9 @@
-#include "platform/dos_path.h"
+#include "dosformats/dos_path.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace vemo::platform {
+namespace vemo::dosformats {
 namespace {
 
 bool is_ascii_letter(char c) {
@@ -64,8 +64,9 @@ char drive_of(std::string_view dos_path) {
   return 0;
 }
 
-MappedPath map_dos_path(std::string_view dos_path, const Environment& env,
-                        char current_drive, PathRules rules) {
+MappedPath map_dos_path(std::string_view dos_path,
+                        const platform::Environment& env, char current_drive,
+                        PathRules rules) {
   MappedPath mapped;
   std::string_view rest = dos_path;
   char drive = drive_of(rest);
@@ -105,4 +106,4 @@ MappedPath map_dos_path(std::string_view dos_path, const Environment& env,
   return mapped;
 }
 
-}  // namespace vemo::platform
+}  // namespace vemo::dosformats

@@ -1,6 +1,6 @@
-#include "platform/dos_text.h"
+#include "dosformats/dos_text.h"
 
-namespace vemo::platform {
+namespace vemo::dosformats {
 
 void append_dos_text(std::string& out, std::string_view text) {
   // Whole runs between line feeds are copied at once.
@@ -18,4 +18,4 @@ std::string to_dos_text(std::string_view text) {
   return out;
 }
 
-}  // namespace vemo::platform
+}  // namespace vemo::dosformats

@@ -1,10 +1,10 @@
-#include "platform/dos_path.h"
+#include "dosformats/dos_path.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/fake_environment.h"
 
-namespace vemo::platform {
+namespace vemo::dosformats {
 namespace {
 
 using testing::FakeEnvironment;
@@ -116,4 +116,4 @@ TEST(DriveVariable, NamesTheLetterInCapitals) {
 }
 
 }  // namespace
-}  // namespace vemo::platform
+}  // namespace vemo::dosformats
