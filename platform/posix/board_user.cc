@@ -42,9 +42,11 @@ std::string ids(unsigned uid, unsigned gid) {
 
 Expected<BoardAccess, std::string> take_on_board_user(
     const std::string& folder) {
+  // Not root: nothing to take on, and nothing to look up (vemo runs once
+  // per caller, and the account files are not needed to say who it is).
   if (geteuid() != 0) {
     return BoardAccess{"", false,
-                       "acting as " + user_name(geteuid()) + " (" +
+                       "acting with its own rights (" +
                            ids(geteuid(), getegid()) + ")"};
   }
   const auto info = owner_of(folder);

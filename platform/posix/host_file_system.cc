@@ -17,8 +17,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <deque>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/posix/accounts.h"
 #include "platform/posix/entry_ignoring_case.h"
@@ -143,20 +144,24 @@ struct Step {
   std::size_t shown_at = std::string::npos;
 };
 
-void push_names(std::deque<Step>& steps, std::string_view path,
-                bool from_link) {
-  std::deque<Step> names;
+// The names still to be walked through, the next one last, so that a
+// link's target can be put in front of the rest cheaply.
+using Steps = std::vector<Step>;
+
+// Puts the names of `path` in front of `steps`.
+void push_names(Steps& steps, std::string_view path, bool from_link) {
+  const std::size_t first = steps.size();
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
     if (end > start) {
-      names.push_back({std::string(path.substr(start, end - start)),
+      steps.push_back({std::string(path.substr(start, end - start)),
                        from_link ? std::string::npos : start});
     }
     start = end + 1;
   }
-  steps.insert(steps.begin(), names.begin(), names.end());
+  std::reverse(steps.begin() + static_cast<long>(first), steps.end());
 }
 
 class Walker {
@@ -168,7 +173,8 @@ class Walker {
   Expected<Located, FileError> walk(const std::string& path,
                                     bool follow_last) const {
     std::string shown = path;
-    std::deque<Step> steps;
+    Steps steps;
+    steps.reserve(16);
     push_names(steps, path, false);
     Descriptor folder(open(path.starts_with('/') ? "/" : ".",
                            O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -177,8 +183,8 @@ class Walker {
     std::size_t shown_end = path.starts_with('/') ? 1 : 0;
     int links = 0;
     while (!steps.empty()) {
-      Step step = std::move(steps.front());
-      steps.pop_front();
+      Step step = std::move(steps.back());
+      steps.pop_back();
       const bool last = steps.empty();
       if (step.shown_at != std::string::npos) {
         shown_end = step.shown_at + step.name.size();
@@ -407,6 +413,26 @@ std::string temporary_name(const std::string& name) {
   return temporary;
 }
 
+// Opens `path` as it is written, where it names a regular file: with the
+// process's own rights (or the board user's) the kernel checks every step,
+// and a name found as written needs no walk. Nothing where the walk must
+// look closer: a missing name, another letter case, a refusal, anything
+// but a regular file, or a file swapped between the two looks.
+Descriptor open_as_written(const std::string& path) {
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+    return Descriptor();
+  }
+  Descriptor fd(
+      open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened {};
+  if (fd.get() < 0 || fstat(fd.get(), &opened) != 0 ||
+      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+    return Descriptor();
+  }
+  return fd;
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(BoardAccess access)
@@ -414,6 +440,12 @@ HostFileSystem::HostFileSystem(BoardAccess access)
 
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
+  if (!access_.refuses_others_links) {
+    if (Descriptor fd = open_as_written(path); fd.get() >= 0) {
+      return std::unique_ptr<InputFile>(
+          std::make_unique<HostInputFile>(std::move(fd), path, access_.user));
+    }
+  }
   const Walker walker(access_);
   auto located = walker.walk(path, true);
   if (!located) return unexpected(located.error());
