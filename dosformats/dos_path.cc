@@ -16,14 +16,18 @@ char to_upper(char c) {
 
 bool is_dot_name(std::string_view name) { return name == "." || name == ".."; }
 
+// DOS takes the slash as a separator too.
+constexpr std::string_view kSeparators = "\\/";
+
 // `rest`, the part of a path after its drive, with "." and ".." worked out
 // as DOS works them out: ".." at the root stays at the root, so that
-// "C:\..\..\X" is "C:\X" and no path leaves its drive. Paths without
-// such names are kept byte for byte (a doubled backslash and all).
+// "C:\..\..\X" (or "C:/../../X") is "C:\X" and no path leaves its drive.
+// Paths without such names are kept byte for byte (a doubled backslash and
+// all).
 std::string within_drive(std::string_view rest) {
   bool has_dots = false;
   for (std::size_t start = 0; start <= rest.size();) {
-    std::size_t end = rest.find('\\', start);
+    std::size_t end = rest.find_first_of(kSeparators, start);
     if (end == std::string_view::npos) end = rest.size();
     has_dots = has_dots || is_dot_name(rest.substr(start, end - start));
     start = end + 1;
@@ -31,7 +35,7 @@ std::string within_drive(std::string_view rest) {
   if (!has_dots) return std::string(rest);
   std::vector<std::string_view> names;
   for (std::size_t start = 0; start <= rest.size();) {
-    std::size_t end = rest.find('\\', start);
+    std::size_t end = rest.find_first_of(kSeparators, start);
     if (end == std::string_view::npos) end = rest.size();
     const std::string_view name = rest.substr(start, end - start);
     start = end + 1;
@@ -42,7 +46,10 @@ std::string within_drive(std::string_view rest) {
     }
     names.push_back(name);
   }
-  std::string kept = rest.starts_with('\\') ? "\\" : "";
+  std::string kept =
+      !rest.empty() && kSeparators.find(rest[0]) != std::string_view::npos
+          ? "\\"
+          : "";
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) kept += '\\';
     kept.append(names[i]);
@@ -83,7 +90,8 @@ MappedPath map_dos_path(std::string_view dos_path,
       mapped.host_path = *root;
       // "C:RA" is relative to the drive's current directory, which on the
       // host is the drive's directory itself.
-      if (!rest.empty() && rest[0] != '\\' &&
+      if (!rest.empty() &&
+          kSeparators.find(rest[0]) == std::string_view::npos &&
           mapped.host_path.back() != rules.separator &&
           mapped.host_path.back() != '/') {
         mapped.host_path.push_back(rules.separator);

@@ -43,6 +43,8 @@ TEST(MapDosPath, SeparatorsAndDrives) {
       {"C:\\..", "/srv/bbs/c/", 0},
       {"\\..\\..\\ETC", "/../../ETC", 0},  // on no drive: as written
       {"C:\\RA\\...", "/srv/bbs/c/RA/...", 0},
+      {"C:/../../ETC", "/srv/bbs/c/ETC", 0},  // DOS's other separator
+      {"C:\\RA/..\\../ETC/X", "/srv/bbs/c/ETC/X", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dos));

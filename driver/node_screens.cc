@@ -1,8 +1,9 @@
 #include "driver/node_screens.h"
 
+#include "dosformats/dos_path.h"
 #include "driver/fatal.h"
+#include "radata/board.h"
 #include "radata/board_path.h"
-#include "radata/load_ra_files.h"
 
 namespace vemo::driver {
 namespace {
@@ -30,21 +31,17 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
       request_(std::move(request)) {}
 
 std::vector<std::string> NodeScreens::refresh() {
-  radata::RaFiles where;
-  where.ra = ra_;
+  const char drive = dosformats::drive_of(ra_);
   std::vector<std::string> interesting;
   for (const std::string& dos_path :
-       {radata::config_path(where), radata::useron_path(where),
-        request_.colour_file_path}) {
-    if (dos_path.empty()) continue;
-    auto host_path =
-        radata::host_path_for(environment_, {dos_path, where.current_drive()});
+       {ra_ + "\\CONFIG.RA", ra_ + "\\USERON.BBS"}) {
+    auto host_path = radata::host_path_for(environment_, {dos_path, drive});
     if (host_path) interesting.push_back(std::move(*host_path));
   }
 
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
-  const auto board = radata::load_ra_files(environment_, files_, kLastNode + 1);
+  const auto board = radata::load_board(environment_, files_, kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;
@@ -53,21 +50,51 @@ std::vector<std::string> NodeScreens::refresh() {
     log_.note("the board's files can be read again");
     board_failure_.clear();
   }
-  if (!told_of_more_nodes_ &&
-      radata::holds_record(board->useron, kLastNode + 1)) {
+  if (!told_of_more_nodes_ && board->holds_record(kLastNode + 1)) {
     log_.note("USERON.BBS holds records past node " +
               std::to_string(kLastNode) + " - screens are made for nodes " +
               std::to_string(kFirstNode) + " to " + std::to_string(kLastNode) +
               " only (NETADDR<node>.ANS leaves room for one digit)");
     told_of_more_nodes_ = true;
   }
+  palette(*board, interesting);
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:
     // the last caller's addresses must not stay up for the next one.
-    served_[node] = served_[node] || radata::holds_record(board->useron, node);
+    served_[node] = served_[node] || board->holds_record(node);
     if (served_[node]) refresh_node(node, *board, interesting);
   }
   return interesting;
+}
+
+const screen::Palette& NodeScreens::palette(
+    const radata::Board& board, std::vector<std::string>& interesting) {
+  const radata::BoardPath path{request_.colour_file_path, board.current_drive};
+  std::optional<platform::FileStamp> stamp;
+  if (!path.dos_path.empty()) {
+    if (auto host_path = radata::host_path_for(environment_, path)) {
+      stamp = files_.stamp(*host_path);
+      interesting.push_back(std::move(*host_path));
+    }
+  }
+  // Unchanged since it was read: no need to read it again. Without a
+  // stamp (no file there) it is tried again, which costs little.
+  if (!palette_ || !stamp || stamp != palette_stamp_) {
+    palette_ = screen::load_palette(environment_, files_, path);
+    palette_stamp_ = stamp;
+  }
+  // Its problems once, not for every node and every change; what is done
+  // as asked (the file used) goes without saying, as the screens' lines
+  // say as much.
+  std::vector<screen::Note> problems;
+  for (const screen::Note& note : palette_->notes) {
+    if (note.kind == screen::NoteKind::kProblem) problems.push_back(note);
+  }
+  if (problems != palette_logged_) {
+    for (const screen::Note& note : problems) log_.note(note.text);
+    palette_logged_ = std::move(problems);
+  }
+  return *palette_;
 }
 
 bool NodeScreens::still_on_disk(int node,
@@ -85,15 +112,15 @@ bool NodeScreens::still_on_disk(int node,
   return true;
 }
 
-void NodeScreens::refresh_node(int node, const radata::RaFiles& board,
+void NodeScreens::refresh_node(int node, const radata::Board& board,
                                std::vector<std::string>& interesting) {
   request_.node_number = static_cast<std::int16_t>(node);
   // Notes are logged only with a screen that is written: the files are
   // read again at every change, and the same notes each time would bury
   // what the log is for.
   screen::CollectedNotes notes;
-  const auto prepared = screen::prepare_address_screen(environment_, files_,
-                                                       notes, request_, board);
+  const auto prepared = screen::prepare_address_screen(
+      environment_, notes, *palette_, request_, board);
   if (!prepared) {
     report(node_failure_[node],
            node_prefix(node) + failure_text(prepared.error()));
@@ -129,6 +156,8 @@ void NodeScreens::refresh_node(int node, const radata::RaFiles& board,
 void NodeScreens::forget() {
   written_ = {};
   stamps_ = {};
+  palette_.reset();
+  palette_logged_.clear();
   node_failure_ = {};
   board_failure_.clear();
 }

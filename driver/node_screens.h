@@ -11,7 +11,9 @@
 #include "driver/node_number.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "radata/board.h"
 #include "screen/notes.h"
+#include "screen/palette.h"
 #include "screen/screen_request.h"
 #include "screen/write_address_screen.h"
 
@@ -46,8 +48,12 @@ class NodeScreens {
  private:
   // Logs `text` for `slot` unless it is what was last logged there.
   void report(std::string& slot, const std::string& text);
-  void refresh_node(int node, const radata::RaFiles& board,
+  void refresh_node(int node, const radata::Board& board,
                     std::vector<std::string>& interesting);
+  // The colour file's palette, read again only when the file changed; its
+  // problems are logged when they differ from those last logged.
+  const screen::Palette& palette(const radata::Board& board,
+                                 std::vector<std::string>& interesting);
   // Whether the screen on disk is still the one last written for `node`.
   bool still_on_disk(int node, const screen::PreparedScreen& screen);
 
@@ -65,6 +71,11 @@ class NodeScreens {
   bool lost_text_folder_ = false;
   // Whether the log was told that USERON.BBS holds more than nine nodes.
   bool told_of_more_nodes_ = false;
+  // The palette last read, and the stamp of the colour file it was read
+  // from (none: no file, or a host that gives none).
+  std::optional<screen::Palette> palette_;
+  std::optional<platform::FileStamp> palette_stamp_;
+  std::vector<screen::Note> palette_logged_;
   // The failure last logged for each node, and for the board's files.
   std::array<std::string, kLastNode + 1> node_failure_;
   std::string board_failure_;

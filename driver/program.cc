@@ -5,8 +5,8 @@
 #include "driver/fatal.h"
 #include "driver/node_number.h"
 #include "platform/standard_streams.h"
+#include "radata/board.h"
 #include "radata/board_path.h"
-#include "radata/load_ra_files.h"
 #include "screen/write_address_screen.h"
 
 namespace vemo::driver {
@@ -69,7 +69,7 @@ int run_program(Arguments args, platform::Host& host) {
     }
   }
   const auto board =
-      radata::load_ra_files(host.environment, host.files, state.node_number);
+      radata::load_board(host.environment, host.files, state.node_number);
   if (!board) fail(console, board.error());
 
   if (!is_valid_host_argument(args[1])) fail(console, Fatal::kBadHostname);
@@ -81,12 +81,18 @@ int run_program(Arguments args, platform::Host& host) {
   }
 
   // What the console holds so far goes out before the colour file is
-  // opened: a file on a slow or stuck device (a FIFO, a network share) may
-  // keep the run waiting there.
+  // opened: a file on a slow device (a network share) may keep the run
+  // waiting there.
   console.flush();
   ConsoleNotes notes(console);
+  const screen::Palette palette =
+      screen::load_palette(host.environment, host.files,
+                           {state.colour_file_path, board->current_drive});
+  for (const screen::Note& note : palette.notes) {
+    notes.note(note.text, note.kind);
+  }
   if (const auto failure = screen::write_address_screen(
-          host.environment, host.files, notes, state, *board)) {
+          host.environment, host.files, notes, palette, state, *board)) {
     fail(console, *failure);
   }
   return finish(console);

@@ -43,22 +43,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     start = end + 1;
   }
 
+  // The help test, against the table of help forms: a first argument
+  // that begins with one is help however the rest reads, and only the
+  // first argument and the count decide.
   const bool help = driver::is_help_request(args);
-  FUZZ_CHECK(help == (args.size() < 2 || args[0].starts_with('?') ||
-                      args[0].starts_with("/?") || args[0].starts_with("-?")));
+  if (args.size() < 2) FUZZ_CHECK(help);
+  for (const std::string_view form : {"?", "/?", "-?"}) {
+    std::vector<std::string_view> asking = args;
+    const std::string first = std::string(form) + std::string(args[0]);
+    asking[0] = first;
+    FUZZ_CHECK(driver::is_help_request(asking));
+  }
+  if (args.size() >= 2) {
+    const std::vector<std::string_view> two = {args[0], "@x"};
+    FUZZ_CHECK(help == driver::is_help_request(two));
+  }
   for (std::string_view arg : args) {
     FUZZ_CHECK(driver::convert_node_number(arg) == reference_node_number(arg));
   }
 
-  screen::ScreenRequest state;
-  driver::apply_options(args, state);
-  std::string_view last_colour_path;
-  bool no_handles = false;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i].starts_with("/C")) last_colour_path = args[i].substr(2);
-    no_handles = no_handles || args[i].starts_with("/NOHANDLES");
-  }
-  FUZZ_CHECK(state.colour_file_path == last_colour_path);
-  FUZZ_CHECK(state.no_handles == no_handles);
+  // The options, against the table of what each form does to a command
+  // line that already has some: "/C<path>" added last gives that path,
+  // "/NOHANDLES..." added anywhere after the host sets the flag, and an
+  // option in small letters or before the host changes nothing.
+  if (args.size() < 2) return 0;
+  screen::ScreenRequest before;
+  driver::apply_options(args, before);
+  const auto with = [&](std::size_t at, std::string_view extra) {
+    std::vector<std::string_view> more = args;
+    more.insert(more.begin() + static_cast<long>(at), extra);
+    screen::ScreenRequest after;
+    driver::apply_options(more, after);
+    return after;
+  };
+  const std::string path = std::string(args.back());
+  const std::string colour = "/C" + path;
+  const screen::ScreenRequest coloured = with(args.size(), colour);
+  FUZZ_CHECK(coloured.colour_file_path == path);
+  FUZZ_CHECK(coloured.no_handles == before.no_handles);
+  FUZZ_CHECK(with(args.size(), "/NOHANDLESX").no_handles);
+  FUZZ_CHECK(with(2, "/NOHANDLES").no_handles);
+  const screen::ScreenRequest small = with(2, "/nohandles /c");
+  FUZZ_CHECK(small.no_handles == before.no_handles);
+  FUZZ_CHECK(small.colour_file_path == before.colour_file_path);
+  // Before the host it is the host, not an option (and the host moves).
+  const std::vector<std::string_view> shifted = {args[0], "/NOHANDLES"};
+  screen::ScreenRequest none;
+  driver::apply_options(shifted, none);
+  FUZZ_CHECK(!none.no_handles && none.colour_file_path.empty());
   return 0;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "dosformats/dos_path.h"
-
 namespace vemo::radata {
 
 std::string pascal_string(std::string_view buffer, std::size_t offset,
@@ -14,16 +12,6 @@ std::string pascal_string(std::string_view buffer, std::size_t offset,
   std::string_view text = buffer.substr(offset + 1, length);
   text = text.substr(0, text.find('\0'));
   return std::string(text);
-}
-
-char RaFiles::current_drive() const { return dosformats::drive_of(ra); }
-
-std::string config_path(const RaFiles& files) {
-  return files.ra + "\\CONFIG.RA";
-}
-
-std::string useron_path(const RaFiles& files) {
-  return files.ra + "\\USERON.BBS";
 }
 
 bool holds_output_directory(std::string_view config) {

@@ -30,27 +30,11 @@ constexpr std::size_t useron_bytes_used(int node) {
   return static_cast<std::size_t>(node) * kUseronRecordSize;
 }
 
-// The start of each file, as far as the program uses it. A file may be
-// shorter: the bytes it lacks count as zero, so a text that runs past the
-// end is cut there and a record beyond the end is empty.
-struct RaFiles {
-  // The RA variable: the board's system directory as the board knows it.
-  std::string ra;
-  std::string config;
-  std::string useron;
-
-  // The drive the board runs on, the one RA names (0 when RA is a host
-  // path): a path in its files that starts at a root lies on it.
-  char current_drive() const;
-};
-
-// The DOS paths of the two files, as the board knows them.
-std::string config_path(const RaFiles& files);
-std::string useron_path(const RaFiles& files);
-
 struct NodeUser {
   std::string name;
   std::string handle;
+
+  bool operator==(const NodeUser&) const = default;
 };
 
 // The Pascal string whose length byte stands at `offset` of `buffer`: as

@@ -18,6 +18,8 @@ struct ColourSetting {
   char attribute = '0';
   char foreground = '7';
   char background = '0';
+
+  bool operator==(const ColourSetting&) const = default;
 };
 
 // Applies `setting` to every sequence of `role`: all three parts of some,

@@ -6,7 +6,6 @@
 #include "dosformats/visible.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
-#include "screen/load_colour_file.h"
 
 namespace vemo::screen {
 namespace {
@@ -26,37 +25,6 @@ void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
                      " address too long for the screen - cut to 70 "
                      "characters..."});
   }
-}
-
-// Where the screen goes, as a DOS path. CONFIG.RA that names no output
-// directory puts it in the root of the current drive, as DOS would; when
-// RA names no drive there is no such root on this host (the host's own
-// root is no place for it), so the screen has nowhere to go.
-platform::Expected<std::string, Failure> screen_dos_path(
-    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board) {
-  const std::string directory = radata::output_directory(board.config);
-  const std::string path = screen_path(directory, request.node_number);
-  const std::string config = dosformats::visible(radata::config_path(board));
-  if (radata::output_directory_cut_short(board.config)) {
-    notes.note(config + " has only " + std::to_string(board.config.size()) +
-               " bytes, which cut its text folder short to " +
-               dosformats::visible(directory) + "...");
-  }
-  if (!directory.empty()) return path;
-  const std::string problem = radata::holds_output_directory(board.config)
-                                  ? config + " names no text folder"
-                                  : config + " has only " +
-                                        std::to_string(board.config.size()) +
-                                        " bytes, too few to name a text folder";
-  if (const char drive = board.current_drive(); drive != 0) {
-    notes.note(problem + " - the screen goes to the root of drive " +
-               std::string(1, drive) + ":...");
-    return path;
-  }
-  return unexpected(
-      Failure{Fatal::kScreenUnwritable,
-              problem + ", and RA names no drive whose root could take the "
-                        "screen..."});
 }
 
 }  // namespace
@@ -83,45 +51,53 @@ std::string screen_path(std::string_view output_directory, int node) {
          ".ANS";
 }
 
-platform::Expected<PreparedScreen, Failure> prepare_address_screen(
-    const platform::Environment& environment, platform::FileSystem& files,
-    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board) {
+MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
+                       const ScreenRequest& request) {
   ScreenTemplates templates = default_templates();
-  load_colour_file(environment, files, notes,
-                   {request.colour_file_path, board.current_drive()},
-                   templates);
+  apply_palette(templates, palette);
+  MadeScreen made;
+  if (caller.name.empty() && caller.handle.empty()) {
+    // Still written: the previous caller's addresses must not stay up for
+    // whoever comes next.
+    made.notes.push_back({"Node " + std::to_string(request.node_number) +
+                              " has no caller in USERON.BBS...",
+                          NoteKind::kRoutine});
+  }
+  place(made.notes, templates.name_line,
+        address_text(caller.name, request.host_argument), "Name", true);
+  place(made.notes, templates.handle_line,
+        address_text(caller.handle, request.host_argument), "Handle",
+        !request.no_handles);
+  if (request.no_handles) {
+    made.notes.push_back(
+        {"/NOHANDLES options selected...", NoteKind::kRoutine});
+  }
+  made.bytes = screen_file_bytes(templates, request.no_handles);
+  return made;
+}
 
+platform::Expected<PreparedScreen, Failure> prepare_address_screen(
+    const platform::Environment& environment, Notes& notes,
+    const Palette& palette, const ScreenRequest& request,
+    const radata::Board& board) {
+  const radata::ScreenFolder& folder = board.screen_folder;
+  for (const std::string& note : folder.notes) notes.note(note);
+  if (folder.problem) {
+    return unexpected(Failure{Fatal::kScreenUnwritable, *folder.problem});
+  }
   PreparedScreen screen;
-  auto dos_path = screen_dos_path(notes, request, board);
-  if (!dos_path) return unexpected(dos_path.error());
-  screen.dos_path = std::move(*dos_path);
+  screen.dos_path = screen_path(folder.dos_path, request.node_number);
   auto host_path = radata::host_path_for(
-      environment, {screen.dos_path, board.current_drive()});
+      environment, {screen.dos_path, board.current_drive});
   if (!host_path) {
     return unexpected(Failure{Fatal::kScreenUnwritable, host_path.error()});
   }
   screen.host_path = std::move(*host_path);
-
-  const radata::NodeUser user =
-      radata::node_user(board.useron, request.node_number);
-  screen.caller = user.name;
-  std::vector<Note>& later = screen.content_notes;
-  if (user.name.empty() && user.handle.empty()) {
-    // Still written: the previous caller's addresses must not stay up for
-    // whoever comes next.
-    later.push_back({"Node " + std::to_string(request.node_number) +
-                         " has no caller in USERON.BBS...",
-                     NoteKind::kRoutine});
-  }
-  place(later, templates.name_line,
-        address_text(user.name, request.host_argument), "Name", true);
-  place(later, templates.handle_line,
-        address_text(user.handle, request.host_argument), "Handle",
-        !request.no_handles);
-  if (request.no_handles) {
-    later.push_back({"/NOHANDLES options selected...", NoteKind::kRoutine});
-  }
-  screen.bytes = screen_file_bytes(templates, request.no_handles);
+  const radata::NodeUser caller = board.caller(request.node_number);
+  MadeScreen made = make_screen(palette, caller, request);
+  screen.caller = caller.name;
+  screen.bytes = std::move(made.bytes);
+  screen.content_notes = std::move(made.notes);
   return screen;
 }
 
@@ -148,9 +124,10 @@ put_screen_in_place(platform::FileSystem& files, Notes& notes,
 
 std::optional<Failure> write_address_screen(
     const platform::Environment& environment, platform::FileSystem& files,
-    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board) {
+    Notes& notes, const Palette& palette, const ScreenRequest& request,
+    const radata::Board& board) {
   auto screen =
-      prepare_address_screen(environment, files, notes, request, board);
+      prepare_address_screen(environment, notes, palette, request, board);
   if (!screen) return screen.error();
   const auto put = put_screen_in_place(files, notes, *screen);
   if (!put) return put.error();

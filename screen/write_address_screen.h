@@ -1,6 +1,6 @@
 // The program's product: NETADDR<node>.ANS with the caller's addresses.
-// Made in two steps that both programs share: preparing the screen (the
-// colour file, the path, the bytes) and putting it in place.
+// Made from data alone (the palette, the caller and the request), then
+// placed and put in place in a step that both programs share.
 #pragma once
 
 #include <optional>
@@ -11,9 +11,11 @@
 #include "platform/environment.h"
 #include "platform/expected.h"
 #include "platform/file_system.h"
+#include "radata/board.h"
 #include "radata/board_failure.h"
 #include "radata/ra_records.h"
 #include "screen/notes.h"
+#include "screen/palette.h"
 #include "screen/screen_request.h"
 #include "screen/screen_templates.h"
 
@@ -30,6 +32,18 @@ std::string screen_file_bytes(const ScreenTemplates& templates,
 // a backslash, and NETADDR<node>.ANS.
 std::string screen_path(std::string_view output_directory, int node);
 
+// The screen's bytes and what to say when it is written: the caller
+// missing, an address cut short, the handle row left out.
+struct MadeScreen {
+  std::string bytes;
+  std::vector<Note> notes;
+};
+
+// Makes the screen for `caller` from the palette and the request: nothing
+// here can fail, and nothing touches the host.
+MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
+                       const ScreenRequest& request);
+
 // A screen ready to be put in place.
 struct PreparedScreen {
   std::string dos_path;   // as the board knows it
@@ -43,12 +57,13 @@ struct PreparedScreen {
   bool operator==(const PreparedScreen&) const = default;
 };
 
-// Recolours the templates from the colour file (with its notes), finds
-// where the screen goes and places the addresses of the caller on the
+// Finds where the screen of the request's node goes on this host (the
+// text folder's notes go to `notes`) and makes it for the caller on that
 // node. Fails when the screen has no place on this host.
 platform::Expected<PreparedScreen, radata::Failure> prepare_address_screen(
-    const platform::Environment& environment, platform::FileSystem& files,
-    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board);
+    const platform::Environment& environment, Notes& notes,
+    const Palette& palette, const ScreenRequest& request,
+    const radata::Board& board);
 
 // Writes the screen under a temporary name and renames it into place, so
 // the board never reads half a screen; gives the content notes once the
@@ -56,12 +71,13 @@ platform::Expected<PreparedScreen, radata::Failure> prepare_address_screen(
 // gives one), or the failure, in which case any earlier screen is left as
 // it was.
 platform::Expected<std::optional<platform::FileStamp>, radata::Failure>
-put_screen_in_place(
-    platform::FileSystem& files, Notes& notes, const PreparedScreen& screen);
+put_screen_in_place(platform::FileSystem& files, Notes& notes,
+                    const PreparedScreen& screen);
 
 // Both steps, for a run that makes one screen.
 std::optional<radata::Failure> write_address_screen(
     const platform::Environment& environment, platform::FileSystem& files,
-    Notes& notes, const ScreenRequest& request, const radata::RaFiles& board);
+    Notes& notes, const Palette& palette, const ScreenRequest& request,
+    const radata::Board& board);
 
 }  // namespace vemo::screen

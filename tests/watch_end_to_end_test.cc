@@ -147,9 +147,16 @@ TEST(Watch, TheColourFileAndANewTextFolder) {
   Watcher watcher = start(board, {"/C" + colours});
   ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }));
   EXPECT_EQ(screen(board, 1), vemo_writes(board, 1, {"/C" + colours}));
-  // No colour file yet: that is a problem worth a line, with where and why.
-  EXPECT_NE(watcher.log().find("node 1: " + colours + " - no such file..."),
-            std::string::npos)
+  // No colour file yet: that is a problem worth a line, with where and why,
+  // once for the board rather than for every node and every change.
+  const std::string missing = "vemo-watch: " + colours + " - no such file...";
+  EXPECT_TRUE(eventually([&] {
+    return watcher.log().find(missing) != std::string::npos;
+  })) << watcher.log();
+  write_record_in_place(board.dir, 1, {"Another Caller", ""});
+  ASSERT_TRUE(
+      eventually([&] { return shows(board, 1, "another.caller@abc.de"); }));
+  EXPECT_EQ(watcher.log().find(missing), watcher.log().rfind(missing))
       << watcher.log();
 
   // The title bar green on blue, bright.

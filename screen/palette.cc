@@ -1,40 +1,69 @@
-#include "screen/load_colour_file.h"
+#include "screen/palette.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "dosformats/visible.h"
 #include "screen/colour_file.h"
 
 namespace vemo::screen {
+namespace {
 
-void load_colour_file(const platform::Environment& environment,
-                      platform::FileSystem& files, Notes& notes,
-                      const radata::BoardPath& path,
-                      ScreenTemplates& templates) {
+// The palette's entry for `role`.
+template <typename P>
+auto& role_setting(P& palette, ColourRole role) {
+  switch (role) {
+    case ColourRole::kBanner:
+      return palette.banner;
+    case ColourRole::kBox:
+      return palette.box;
+    case ColourRole::kAddresses:
+      break;
+  }
+  return palette.addresses;
+}
+
+}  // namespace
+
+Palette load_palette(const platform::Environment& environment,
+                     platform::FileSystem& files,
+                     const radata::BoardPath& path) {
+  Palette palette;
+  CollectedNotes notes;
   constexpr std::string_view kDefaults =
       "Unable to open VEMO colour configuration file - using defaults...";
   // Without "/C" there is no file to say anything about but that, and
   // nothing is amiss: no colour file was asked for.
   if (path.dos_path.empty()) {
     notes.note(kDefaults, NoteKind::kRoutine);
-    return;
+    palette.notes = std::move(notes.notes);
+    return palette;
   }
   auto file = radata::open_board_file(environment, files, path);
   if (!file) {
     notes.note(file.error());
     notes.note(kDefaults);
-    return;
+    palette.notes = std::move(notes.notes);
+    return palette;
   }
   notes.note(
       "Using colour configuration file - " + dosformats::visible(path.dos_path),
       NoteKind::kRoutine);
 
   ColourFileLines lines([&](int number, std::string_view line) {
-    if (!apply_colour_line(templates, line)) {
-      notes.note("Colour configuration line " + std::to_string(number) +
-                 " not valid - ignored...");
+    const ColourLine parsed = parse_colour_line(line);
+    switch (parsed.kind) {
+      case ColourLine::Kind::kIgnored:
+        break;
+      case ColourLine::Kind::kInvalid:
+        notes.note("Colour configuration line " + std::to_string(number) +
+                   " not valid - ignored...");
+        break;
+      case ColourLine::Kind::kValid:
+        role_setting(palette, parsed.role) = parsed.setting;
+        break;
     }
   });
   // A colour file is a few lines; a limit keeps a huge file (or one that
@@ -63,6 +92,17 @@ void load_colour_file(const platform::Environment& environment,
     if (*got == 0 || !lines.feed(std::string_view(buffer.data(), *got))) break;
   }
   lines.finish();
+  palette.notes = std::move(notes.notes);
+  return palette;
+}
+
+void apply_palette(ScreenTemplates& templates, const Palette& palette) {
+  for (const ColourRole role :
+       {ColourRole::kBanner, ColourRole::kBox, ColourRole::kAddresses}) {
+    if (const auto& setting = role_setting(palette, role)) {
+      set_colours(templates, role, *setting);
+    }
+  }
 }
 
 }  // namespace vemo::screen

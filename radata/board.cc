@@ -1,0 +1,91 @@
+#include "radata/board.h"
+
+#include <utility>
+
+#include "dosformats/dos_path.h"
+#include "dosformats/visible.h"
+#include "radata/board_path.h"
+
+namespace vemo::radata {
+namespace {
+
+using platform::unexpected;
+
+// The text folder CONFIG.RA names, with what is worth saying about it.
+// CONFIG.RA that names none puts the screens in the root of the current
+// drive, as DOS would; when RA names no drive there is no such root on
+// this host (the host's own root is no place for them).
+ScreenFolder decode_screen_folder(const std::string& ra, char drive,
+                                  std::string_view config) {
+  ScreenFolder folder;
+  folder.dos_path = output_directory(config);
+  const std::string config_path = dosformats::visible(ra + "\\CONFIG.RA");
+  if (output_directory_cut_short(config)) {
+    folder.notes.push_back(config_path + " has only " +
+                           std::to_string(config.size()) +
+                           " bytes, which cut its text folder short to " +
+                           dosformats::visible(folder.dos_path) + "...");
+  }
+  if (!folder.dos_path.empty()) return folder;
+  const std::string none = holds_output_directory(config)
+                               ? config_path + " names no text folder"
+                               : config_path + " has only " +
+                                     std::to_string(config.size()) +
+                                     " bytes, too few to name a text folder";
+  if (drive != 0) {
+    folder.notes.push_back(none + " - the screen goes to the root of drive " +
+                           std::string(1, drive) + ":...");
+  } else {
+    folder.problem = none +
+                     ", and RA names no drive whose root could take the "
+                     "screen...";
+  }
+  return folder;
+}
+
+}  // namespace
+
+bool Board::holds_record(int node) const {
+  return node >= 1 && static_cast<std::size_t>(node) <= callers.size();
+}
+
+NodeUser Board::caller(int node) const {
+  return holds_record(node) ? callers[static_cast<std::size_t>(node - 1)]
+                            : NodeUser{};
+}
+
+Board decode_board(std::string ra, std::string_view config,
+                   std::string_view useron) {
+  Board board;
+  board.current_drive = dosformats::drive_of(ra);
+  board.screen_folder = decode_screen_folder(ra, board.current_drive, config);
+  for (int node = 1; radata::holds_record(useron, node); ++node) {
+    board.callers.push_back(node_user(useron, node));
+  }
+  board.system_folder = std::move(ra);
+  return board;
+}
+
+platform::Expected<Board, Failure> load_board(
+    const platform::Environment& environment, platform::FileSystem& files,
+    int last_node) {
+  const std::optional<std::string> ra = environment.get("RA");
+  if (!ra || ra->empty()) return unexpected(Failure{Fatal::kRaNotSet, ""});
+  const char drive = dosformats::drive_of(*ra);
+  // RA is used as set: a trailing backslash gives a doubled one, which the
+  // host treats as one separator.
+  const auto config = read_board_file(
+      environment, files, {*ra + "\\CONFIG.RA", drive}, kConfigBytesUsed);
+  if (!config) {
+    return unexpected(Failure{Fatal::kConfigUnreadable, config.error()});
+  }
+  const auto useron =
+      read_board_file(environment, files, {*ra + "\\USERON.BBS", drive},
+                      useron_bytes_used(last_node));
+  if (!useron) {
+    return unexpected(Failure{Fatal::kUseronUnreadable, useron.error()});
+  }
+  return decode_board(*ra, *config, *useron);
+}
+
+}  // namespace vemo::radata

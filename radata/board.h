@@ -1,0 +1,63 @@
+// The board as the program needs it, decoded once from the RA variable,
+// CONFIG.RA and USERON.BBS: nothing after this looks at a record's bytes
+// or at RA again.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/expected.h"
+#include "platform/file_system.h"
+#include "radata/board_failure.h"
+#include "radata/ra_records.h"
+
+namespace vemo::radata {
+
+// Where the screens go, from CONFIG.RA's text folder.
+struct ScreenFolder {
+  // The folder as a DOS path; empty for the root of the board's current
+  // drive, where CONFIG.RA names none.
+  std::string dos_path;
+  // What a sysop should hear with each screen: a folder cut short by the
+  // end of the file, or none named (so the drive's root takes them).
+  std::vector<std::string> notes;
+  // Why no screen has a place at all: no folder named, and RA names no
+  // drive whose root could take one.
+  std::optional<std::string> problem;
+};
+
+struct Board {
+  // The system folder as the board knows it (RA), and the drive it is on
+  // (0 when RA is a host path): a path in its files that starts at a root
+  // lies on that drive.
+  std::string system_folder;
+  char current_drive = 0;
+  ScreenFolder screen_folder;
+  // The caller on each node whose record USERON.BBS holds, node 1 first;
+  // a caller of a record cut short keeps what the file holds of it.
+  std::vector<NodeUser> callers;
+
+  // Whether USERON.BBS holds a record for `node` (1 upward).
+  bool holds_record(int node) const;
+  // The caller on `node`: empty name and handle where there is no record.
+  NodeUser caller(int node) const;
+};
+
+// Decodes the board from RA and the start of its two files, as far as they
+// were read (see load_board).
+Board decode_board(std::string ra, std::string_view config,
+                   std::string_view useron);
+
+// Reads the start of %RA%\CONFIG.RA, then of %RA%\USERON.BBS as far as the
+// record of `last_node` reaches, and decodes them; however large the files
+// are, nothing more is read. Fails at the first step that goes wrong: RA
+// unset or empty, then CONFIG.RA, then USERON.BBS that cannot be opened
+// and read.
+platform::Expected<Board, Failure> load_board(
+    const platform::Environment& environment, platform::FileSystem& files,
+    int last_node);
+
+}  // namespace vemo::radata

@@ -1,0 +1,42 @@
+// The sysop's colour file, read once into the colours of the three roles.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "radata/board_path.h"
+#include "screen/notes.h"
+#include "screen/screen_templates.h"
+#include "screen/set_colours.h"
+
+namespace vemo::screen {
+
+struct Palette {
+  // The last valid line of each role, where the file has one; a role
+  // without keeps the screen's own colours.
+  std::optional<ColourSetting> banner;
+  std::optional<ColourSetting> box;
+  std::optional<ColourSetting> addresses;
+  // What reading the file had to say, in order: the file used, or why the
+  // defaults stand; a line that cannot be read; a read error; a file too
+  // large.
+  std::vector<Note> notes;
+
+  bool operator==(const Palette&) const = default;
+};
+
+// Reads the colour file at `path` (from "/C"; an empty DOS path when none
+// was given). A missing or unreadable file is no error: the defaults
+// stand, after a note that says where and why. A keyword line that cannot
+// be read is left out, and a note names it; a read error ends the file
+// where it stands, with a note. At most 1 MiB is read.
+Palette load_palette(const platform::Environment& environment,
+                     platform::FileSystem& files,
+                     const radata::BoardPath& path);
+
+// Recolours `templates` with the roles `palette` sets.
+void apply_palette(ScreenTemplates& templates, const Palette& palette);
+
+}  // namespace vemo::screen
