@@ -1,14 +1,19 @@
-// Faults a real board meets, as a table: each run must end with its exit
-// status and message, leave an earlier screen byte for byte as it was
-// unless it wrote a whole new one, and never leave a temporary file. CI
-// runs as root, so every fault here is one that holds for root too.
+// Faults a real board meets, as one table: every file the run cannot open,
+// read or write is named twice, as the board wrote it and as the host path
+// it became, with the reason; a fatal one's fixed message follows on the
+// last line before the contact block, and a colour file's is followed by
+// the defaults. The earlier screen stays byte for byte as it was unless a
+// whole new one was written, and no temporary file is left. CI runs as
+// root: a refusal is met as another user.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "radata/board_failure.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
+#include "tests/scratch_mount.h"
 
 namespace vemo::testing {
 namespace {
@@ -17,134 +22,263 @@ namespace fs = std::filesystem;
 using radata::Fatal;
 
 const std::string kEarlier = "earlier screen";
+const std::string kContact = "\n\n\r \xE2\x96\xA0 Contacting";
+const std::string kDefaults =
+    " Unable to open VEMO colour configuration file - using defaults...";
 
-void replace_with_directory(const Board& board, std::string_view relative) {
-  fs::remove(board.dir / relative);
-  board.dir.make_directory(std::string(relative) + "/inside");
+// A board that knows itself as drive C: CONFIG.RA sends screens to C:\TXT.
+struct DosBoard {
+  DosBoard() {
+    board.dir.write("RA/CONFIG.RA", radata::encode_config("C:\\TXT"));
+    board.dir.write("TXT/NETADDR1.ANS", kEarlier);
+  }
+  std::string host(std::string_view relative) const {
+    return board.dir / relative;
+  }
+  Board board;
+  std::string ra = "C:\\RA";
+  std::vector<std::string> options;
+};
+
+// Runs node 1 on the board and expects `status` as a status line: with a
+// `fatal` message, just before it, which comes last before the contact
+// block, with the earlier screen as it was; without, just before the
+// colour file's defaults, with a new screen. The text folder holds what it
+// held either way.
+void expect_fault(const DosBoard& b, std::optional<long> file_size_limit,
+                  const std::string& status, std::optional<Fatal> fatal,
+                  std::optional<unsigned> user = std::nullopt) {
+  const auto before = entries(b.host("TXT"));
+  std::vector<std::string> args = {"1", "@abc.de"};
+  args.insert(args.end(), b.options.begin(), b.options.end());
+  const RunResult r =
+      run_vemo({args,
+                {{"RA", b.ra}, {"VEMO_DRIVE_C", b.board.dir.path().string()}},
+                {},
+                file_size_limit,
+                "",
+                user});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(entries(b.host("TXT")), before);
+  if (!fatal) {
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, "\r\r\n");
+    EXPECT_NE(r.err.find(status_line(" " + status) + status_line(kDefaults)),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(b.host("TXT/NETADDR1.ANS")).size(), 1512u);
+    return;
+  }
+  EXPECT_EQ(r.exit_status, 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(
+      r.err.find(status_line(" " + status) + fatal_line(*fatal) + kContact),
+      std::string::npos)
+      << r.err;
+  if (fs::is_regular_file(b.host("TXT/NETADDR1.ANS"))) {
+    EXPECT_EQ(read_file(b.host("TXT/NETADDR1.ANS")), kEarlier);
+  }
 }
 
-void point_config_at(const Board& board, const std::string& directory) {
-  board.dir.write("RA/CONFIG.RA", radata::encode_config(directory));
+enum class Needs { kNothing, kOtherUser };
+
+void replace_with_folder(const DosBoard& b, std::string_view relative) {
+  fs::remove(b.host(relative));
+  fs::create_directories(b.host(std::string(relative) + "/inside"));
 }
 
-TEST(Faults, EachEndsCleanlyAndKeepsTheEarlierScreen) {
+TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
+  const bool root = geteuid() == 0;
   const struct {
     std::string what;
-    void (*prepare)(const Board&);
-    std::vector<std::string> options;
-    std::optional<long> file_size_limit;
-    int exit_status;
-    std::string console;  // a line the console must show
+    Needs needs;
+    // Spoils the board; returns the status line expected (without its
+    // leading blank), given the board.
+    std::string (*prepare)(DosBoard&);
+    std::optional<Fatal> fatal;  // none: a colour file, and the run goes on
+    std::optional<long> file_size_limit = std::nullopt;
   } cases[] = {
-      {"output directory missing",
-       [](const Board& b) { point_config_at(b, b.dir / "NOPE"); },
-       {},
-       {},
-       1,
-       fatal_line(Fatal::kScreenUnwritable)},
-      {"a path component is a file",
-       [](const Board& b) {
-         point_config_at(b, b.dir / "TXT/NETADDR1.ANS/SUB");
+      {"CONFIG.RA missing", Needs::kNothing,
+       [](DosBoard& b) {
+         fs::remove(b.host("RA/CONFIG.RA"));
+         return "C:\\RA\\CONFIG.RA is " + b.host("RA/CONFIG.RA") +
+                " - no such file...";
        },
-       {},
-       {},
-       1,
-       fatal_line(Fatal::kScreenUnwritable)},
-      {"the output name is a directory",
-       [](const Board& b) { replace_with_directory(b, "TXT/NETADDR1.ANS"); },
-       {},
-       {},
-       1,
-       fatal_line(Fatal::kScreenUnwritable)},
-      {"a write that fails part-way",
-       nullptr,
-       {},
-       1000,
-       1,
-       fatal_line(Fatal::kScreenUnwritable)},
-      {"the output drive is not mapped",
-       [](const Board& b) { point_config_at(b, "Q:\\TXT"); },
-       {},
-       {},
-       1,
-       status_line(" Drive Q: is not mapped - set VEMO_DRIVE_Q to its "
-                   "directory on this machine...")},
-      {"CONFIG.RA is a directory",
-       [](const Board& b) { replace_with_directory(b, "RA/CONFIG.RA"); },
-       {},
-       {},
-       1,
-       fatal_line(Fatal::kConfigUnreadable)},
-      {"CONFIG.RA is a link that loops",
-       [](const Board& b) {
-         fs::remove(b.dir / "RA/CONFIG.RA");
-         fs::create_symlink(b.dir / "RA/CONFIG.RA", b.dir / "RA/CONFIG.RA");
+       Fatal::kConfigUnreadable},
+      {"the RA folder's parent missing", Needs::kNothing,
+       [](DosBoard& b) {
+         b.ra = "C:\\BBS\\RA";
+         return "C:\\BBS\\RA\\CONFIG.RA is " + b.host("BBS/RA/CONFIG.RA") +
+                " - folder " + b.host("BBS") + " does not exist...";
        },
-       {},
-       {},
-       1,
-       fatal_line(Fatal::kConfigUnreadable)},
-      {"USERON.BBS is a directory",
-       [](const Board& b) { replace_with_directory(b, "RA/USERON.BBS"); },
-       {},
-       {},
-       1,
-       fatal_line(Fatal::kUseronUnreadable)},
-      {"USERON.BBS fails while being read",
-       [](const Board& b) {
+       Fatal::kConfigUnreadable},
+      {"a batch file saved with DOS line ends", Needs::kNothing,
+       [](DosBoard& b) {
+         b.ra = "C:\\RA\r";
+         return "C:\\RA^M\\CONFIG.RA is " + b.host("RA^M/CONFIG.RA") +
+                " - folder " + b.host("RA^M") + " does not exist...";
+       },
+       Fatal::kConfigUnreadable},
+      {"a file on the way", Needs::kNothing,
+       [](DosBoard& b) {
+         b.ra = "C:\\RA\\USERON.BBS";
+         return "C:\\RA\\USERON.BBS\\CONFIG.RA is " +
+                b.host("RA/USERON.BBS/CONFIG.RA") + " - " +
+                b.host("RA/USERON.BBS") + " is a file, not a folder...";
+       },
+       Fatal::kConfigUnreadable},
+      {"CONFIG.RA may not be read", Needs::kOtherUser,
+       [](DosBoard& b) {
+         fs::permissions(b.host("RA/CONFIG.RA"), fs::perms::none);
+         return "C:\\RA\\CONFIG.RA is " + b.host("RA/CONFIG.RA") +
+                " - permission denied...";
+       },
+       Fatal::kConfigUnreadable},
+      {"CONFIG.RA is a folder", Needs::kNothing,
+       [](DosBoard& b) {
+         replace_with_folder(b, "RA/CONFIG.RA");
+         return "C:\\RA\\CONFIG.RA is " + b.host("RA/CONFIG.RA") +
+                " - a folder, not a file...";
+       },
+       Fatal::kConfigUnreadable},
+      {"CONFIG.RA is a link that loops", Needs::kNothing,
+       [](DosBoard& b) {
+         fs::remove(b.host("RA/CONFIG.RA"));
+         fs::create_symlink(b.host("RA/CONFIG.RA"), b.host("RA/CONFIG.RA"));
+         return "C:\\RA\\CONFIG.RA is " + b.host("RA/CONFIG.RA") +
+                " - symbolic links loop...";
+       },
+       Fatal::kConfigUnreadable},
+      {"USERON.BBS is a folder", Needs::kNothing,
+       [](DosBoard& b) {
+         replace_with_folder(b, "RA/USERON.BBS");
+         return "C:\\RA\\USERON.BBS is " + b.host("RA/USERON.BBS") +
+                " - a folder, not a file...";
+       },
+       Fatal::kUseronUnreadable},
+      {"USERON.BBS fails while being read", Needs::kNothing,
+       [](DosBoard& b) {
          // Reading the start of a process's own memory fails with EIO.
-         fs::remove(b.dir / "RA/USERON.BBS");
-         fs::create_symlink("/proc/self/mem", b.dir / "RA/USERON.BBS");
+         fs::remove(b.host("RA/USERON.BBS"));
+         fs::create_symlink("/proc/self/mem", b.host("RA/USERON.BBS"));
+         // The path shown is the board's own, not where the link leads.
+         return "C:\\RA\\USERON.BBS is " + b.host("RA/USERON.BBS") +
+                " - input/output error...";
        },
-       {},
-       {},
-       1,
-       fatal_line(Fatal::kUseronUnreadable)},
-      {"the colour file's drive is not mapped",
-       nullptr,
-       {"/CR:\\VEMO.COL"},
-       {},
-       0,
-       status_line(" Drive R: is not mapped - set VEMO_DRIVE_R to its "
-                   "directory on this machine...") +
-           status_line(" Unable to open VEMO colour configuration file - "
-                       "using defaults...")},
-      {"the colour file is a directory",
-       [](const Board& b) { b.dir.make_directory("VEMO.COL"); },
-       {"/C%/VEMO.COL"},
-       {},
-       0,
-       status_line(" Unable to open VEMO colour configuration file - using "
-                   "defaults...")},
+       Fatal::kUseronUnreadable},
+      {"the text folder missing", Needs::kNothing,
+       [](DosBoard& b) {
+         b.board.dir.write("RA/CONFIG.RA", radata::encode_config("C:\\NOPE"));
+         return "C:\\NOPE\\NETADDR1.ANS is " + b.host("NOPE/NETADDR1.ANS") +
+                " - folder " + b.host("NOPE") + " does not exist...";
+       },
+       Fatal::kScreenUnwritable},
+      {"a file on the text folder's way", Needs::kNothing,
+       [](DosBoard& b) {
+         b.board.dir.write("RA/CONFIG.RA",
+                           radata::encode_config("C:\\TXT\\NETADDR1.ANS\\SUB"));
+         return "C:\\TXT\\NETADDR1.ANS\\SUB\\NETADDR1.ANS is " +
+                b.host("TXT/NETADDR1.ANS/SUB/NETADDR1.ANS") + " - " +
+                b.host("TXT/NETADDR1.ANS") + " is a file, not a folder...";
+       },
+       Fatal::kScreenUnwritable},
+      {"the screen's name is a folder", Needs::kNothing,
+       [](DosBoard& b) {
+         replace_with_folder(b, "TXT/NETADDR1.ANS");
+         return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
+                " - a folder, not a file...";
+       },
+       Fatal::kScreenUnwritable},
+      {"the text folder may not be written", Needs::kOtherUser,
+       [](DosBoard& b) {
+         fs::permissions(b.host("TXT"),
+                         fs::perms::owner_read | fs::perms::owner_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+         return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
+                " - permission denied...";
+       },
+       Fatal::kScreenUnwritable},
+      {"the output drive is not mapped", Needs::kNothing,
+       [](DosBoard& b) {
+         b.board.dir.write("RA/CONFIG.RA", radata::encode_config("Q:\\TXT"));
+         return std::string(
+             "Drive Q: is not mapped - set VEMO_DRIVE_Q to its directory on "
+             "this machine...");
+       },
+       Fatal::kScreenUnwritable},
+      {"a write that meets the file size limit", Needs::kNothing,
+       [](DosBoard& b) {
+         return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
+                " - the file size limit was reached...";
+       },
+       Fatal::kScreenUnwritable, 1000},
+      {"a colour file's name with a CR", Needs::kNothing,
+       [](DosBoard& b) {
+         b.options = {"/CC:\\RA\\VEMO.COL\r"};
+         return "C:\\RA\\VEMO.COL^M is " + b.host("RA/VEMO.COL^M") +
+                " - no such file...";
+       },
+       std::nullopt},
+      {"the colour file is a folder", Needs::kNothing,
+       [](DosBoard& b) {
+         b.options = {"/CC:\\VEMO.COL"};
+         b.board.dir.make_directory("VEMO.COL");
+         return "C:\\VEMO.COL is " + b.host("VEMO.COL") +
+                " - a folder, not a file...";
+       },
+       std::nullopt},
+      {"the colour file's drive is not mapped", Needs::kNothing,
+       [](DosBoard& b) {
+         b.options = {"/CR:\\VEMO.COL"};
+         return std::string(
+             "Drive R: is not mapped - set VEMO_DRIVE_R to its directory on "
+             "this machine...");
+       },
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Board board;
-    board.dir.write("TXT/NETADDR1.ANS", kEarlier);
-    if (c.prepare) c.prepare(board);
-    const auto before = entries(board.dir / "TXT");
-    std::vector<std::string> args = {"1", "@abc.de"};
-    for (std::string option : c.options) {
-      if (const std::size_t at = option.find('%'); at != std::string::npos) {
-        option.replace(at, 1, board.dir.path().string());
-      }
-      args.push_back(option);
+    DosBoard b;
+    const std::string expected = c.prepare(b);
+    std::optional<unsigned> user;
+    // Root may open anything, so a refusal needs another user, who in turn
+    // needs a way into the board.
+    if (c.needs == Needs::kOtherUser && root) {
+      fs::permissions(b.board.dir.path(), fs::perms::others_exec,
+                      fs::perm_options::add);
+      user = kNobody;
     }
+    expect_fault(b, c.file_size_limit, expected, c.fatal, user);
+  }
+}
 
-    const RunResult r =
-        run_vemo({args, board.environment(), {}, c.file_size_limit});
-    EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
-    EXPECT_NE(r.err.find(c.console), std::string::npos) << r.err;
-    EXPECT_EQ(entries(board.dir / "TXT"), before);
-    if (c.exit_status == 0) {
-      EXPECT_EQ(r.out, "\r\r\n");
-      EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS").size(), 1512u);
-    } else {
-      EXPECT_EQ(r.out, "");
-      if (fs::is_regular_file(board.dir / "TXT/NETADDR1.ANS")) {
-        EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS"), kEarlier);
-      }
-    }
+// Faults of a file system of its own: a disk that fills up while the
+// screen is written, and one mounted read-only.
+TEST(Faults, OfAFileSystemOfItsOwn) {
+  {
+    SCOPED_TRACE("no space left");
+    DosBoard b;
+    const ScratchMount disk(b.host("TXT"), "size=8k");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    // The earlier screen and a filler take both pages the disk has.
+    b.board.dir.write("TXT/NETADDR1.ANS", kEarlier);
+    b.board.dir.write("TXT/FILLER", std::string(4096, 'x'));
+    expect_fault(b, {},
+                 "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
+                     " - no space left on the disk...",
+                 Fatal::kScreenUnwritable);
+  }
+  {
+    SCOPED_TRACE("read-only");
+    DosBoard b;
+    const ScratchMount disk(b.host("TXT"), "size=64k");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    b.board.dir.write("TXT/NETADDR1.ANS", kEarlier);
+    ASSERT_TRUE(disk.make_read_only());
+    expect_fault(b, {},
+                 "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
+                     " - the file system is read-only...",
+                 Fatal::kScreenUnwritable);
   }
 }
 
