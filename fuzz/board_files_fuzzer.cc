@@ -8,6 +8,7 @@
 // Input: byte 0 picks the node, byte 1 the host argument's length, bytes
 // 2-3 (little-endian) CONFIG.RA's length; then the host argument,
 // CONFIG.RA and, in the rest, USERON.BBS.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -106,10 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!prepared) continue;
     // Whatever CONFIG.RA says on C: (".." and either separator included),
     // the screen stays on C:.
+    // (Seen with either separator: the replay runs on every host.)
+    std::string host_path = prepared->host_path;
+    std::replace(host_path.begin(), host_path.end(), '\\', '/');
     if (on_c) {
-      FUZZ_CHECK(prepared->host_path.starts_with("/srv/c/"));
-      FUZZ_CHECK(prepared->host_path.find("/../") == std::string::npos);
-      FUZZ_CHECK(!prepared->host_path.ends_with("/.."));
+      FUZZ_CHECK(host_path.starts_with("/srv/c/"));
+      FUZZ_CHECK(host_path.find("/../") == std::string::npos);
+      FUZZ_CHECK(!host_path.ends_with("/.."));
     }
     FUZZ_CHECK(prepared->host_path.find('\0') == std::string::npos);
     FUZZ_CHECK(prepared->host_path.ends_with("NETADDR" + std::to_string(node) +
