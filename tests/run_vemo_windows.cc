@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tests/file_contents.h"
@@ -80,14 +81,25 @@ RunResult run_program(const std::string& binary, const Run& run) {
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessA(
-      binary.c_str(), line.data(), nullptr, nullptr, TRUE, 0, block.data(),
-      run.working_directory.empty() ? nullptr : run.working_directory.c_str(),
-      &startup, &process);
+  // Under Wine, with many tests starting programs at once, a start can
+  // fail for a moment while the Wine server is busy: a few tries, apart.
+  bool started = false;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessA(
+        binary.c_str(), line.data(), nullptr, nullptr, TRUE, 0, block.data(),
+        run.working_directory.empty() ? nullptr : run.working_directory.c_str(),
+        &startup, &process);
+    if (!started) error = GetLastError();
+  }
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
-  if (!started) throw std::runtime_error("CreateProcess " + binary);
+  if (!started) {
+    throw std::runtime_error("CreateProcess " + binary + " - error " +
+                             std::to_string(error));
+  }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
