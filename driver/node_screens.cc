@@ -1,5 +1,7 @@
 #include "driver/node_screens.h"
 
+#include <chrono>
+
 #include "dosformats/dos_path.h"
 #include "driver/fatal.h"
 #include "radata/board.h"
@@ -102,7 +104,16 @@ bool NodeScreens::still_on_disk(int node,
   // No regular file there (deleted, or a link or FIFO put in its place).
   const std::optional<platform::FileStamp> now = files_.stamp(screen.host_path);
   if (!now) return false;
-  if (now == stamps_[node]) return true;
+  // File times tick coarsely (every few milliseconds): a file written again
+  // in place within the tick of our own write keeps our stamp. A stamp that
+  // recent is confirmed by the bytes.
+  constexpr long long kSettledNanoseconds = 1'000'000'000;
+  const long long clock =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const bool settled = clock - now->modified_nanoseconds > kSettledNanoseconds;
+  if (now == stamps_[node] && settled) return true;
   // Touched: the bytes decide. One byte more than the screen tells a
   // longer file from it.
   const auto bytes =
