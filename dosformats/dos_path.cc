@@ -26,19 +26,13 @@ constexpr std::string_view kSeparators = "\\/";
 // all).
 std::string within_drive(std::string_view rest) {
   bool has_dots = false;
-  for (std::size_t start = 0; start <= rest.size();) {
-    std::size_t end = rest.find_first_of(kSeparators, start);
-    if (end == std::string_view::npos) end = rest.size();
-    has_dots = has_dots || is_dot_name(rest.substr(start, end - start));
-    start = end + 1;
-  }
-  if (!has_dots) return std::string(rest);
   std::vector<std::string_view> names;
   for (std::size_t start = 0; start <= rest.size();) {
     std::size_t end = rest.find_first_of(kSeparators, start);
     if (end == std::string_view::npos) end = rest.size();
     const std::string_view name = rest.substr(start, end - start);
     start = end + 1;
+    has_dots = has_dots || is_dot_name(name);
     if (name.empty() || name == ".") continue;
     if (name == "..") {
       if (!names.empty()) names.pop_back();
@@ -46,6 +40,7 @@ std::string within_drive(std::string_view rest) {
     }
     names.push_back(name);
   }
+  if (!has_dots) return std::string(rest);
   std::string kept =
       !rest.empty() && kSeparators.find(rest[0]) != std::string_view::npos
           ? "\\"

@@ -1,9 +1,6 @@
 #include "driver/command_line.h"
 
-#include <algorithm>
-
 #include "dosformats/visible.h"
-#include "radata/board_path.h"
 #include "screen/address_text.h"
 
 namespace vemo::driver {
@@ -44,18 +41,18 @@ std::vector<std::string> command_line_slips(std::string_view host,
                     " is not an option and is ignored - options are "
                     "case-sensitive: /C<filespec> and /NOHANDLES...");
   }
+  // The screen shows a control byte as "?": where it shows the host other
+  // than given, the host holds one.
+  const std::string shown = screen::address_text("", host);
   const bool blank = host.find(' ') != std::string_view::npos;
-  const bool control = std::any_of(host.begin(), host.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
+  const bool control = shown != host;
   if (blank || control) {
     const std::string what = blank && control ? "a blank and a control byte"
                              : blank          ? "a blank"
                                               : "a control byte";
     slips.push_back("The host name \"" + dosformats::visible(host) +
-                    "\" holds " + what + " - the screen shows \"" +
-                    screen::address_text("", host) + "\"...");
+                    "\" holds " + what + " - the screen shows \"" + shown +
+                    "\"...");
   }
   return slips;
 }

@@ -17,6 +17,19 @@ std::string failure_text(const radata::Failure& failure) {
   return std::string(fatal_message(failure.fatal));
 }
 
+// Whether a file's stamp is old enough to trust. File times tick coarsely
+// (every few milliseconds): a file written again in place within the tick
+// of the write that gave the stamp keeps it, so a stamp under a second old
+// is confirmed by the bytes.
+bool settled(const platform::FileStamp& stamp) {
+  constexpr long long kSettledNanoseconds = 1'000'000'000;
+  const long long clock =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  return clock - stamp.modified_nanoseconds > kSettledNanoseconds;
+}
+
 std::string node_prefix(int node) {
   return "node " + std::to_string(node) + ": ";
 }
@@ -59,7 +72,7 @@ std::vector<std::string> NodeScreens::refresh() {
               " only (NETADDR<node>.ANS leaves room for one digit)");
     told_of_more_nodes_ = true;
   }
-  palette(*board, interesting);
+  refresh_palette(*board, interesting);
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:
     // the last caller's addresses must not stay up for the next one.
@@ -69,8 +82,8 @@ std::vector<std::string> NodeScreens::refresh() {
   return interesting;
 }
 
-const screen::Palette& NodeScreens::palette(
-    const radata::Board& board, std::vector<std::string>& interesting) {
+void NodeScreens::refresh_palette(const radata::Board& board,
+                                  std::vector<std::string>& interesting) {
   const radata::BoardPath path{request_.colour_file_path, board.current_drive};
   std::optional<platform::FileStamp> stamp;
   if (!path.dos_path.empty()) {
@@ -81,7 +94,7 @@ const screen::Palette& NodeScreens::palette(
   }
   // Unchanged since it was read: no need to read it again. Without a
   // stamp (no file there) it is tried again, which costs little.
-  if (!palette_ || !stamp || stamp != palette_stamp_) {
+  if (!palette_ || !stamp || stamp != palette_stamp_ || !settled(*stamp)) {
     palette_ = screen::load_palette(environment_, files_, path);
     palette_stamp_ = stamp;
   }
@@ -96,7 +109,6 @@ const screen::Palette& NodeScreens::palette(
     for (const screen::Note& note : problems) log_.note(note.text);
     palette_logged_ = std::move(problems);
   }
-  return *palette_;
 }
 
 bool NodeScreens::still_on_disk(int node,
@@ -104,16 +116,7 @@ bool NodeScreens::still_on_disk(int node,
   // No regular file there (deleted, or a link or FIFO put in its place).
   const std::optional<platform::FileStamp> now = files_.stamp(screen.host_path);
   if (!now) return false;
-  // File times tick coarsely (every few milliseconds): a file written again
-  // in place within the tick of our own write keeps our stamp. A stamp that
-  // recent is confirmed by the bytes.
-  constexpr long long kSettledNanoseconds = 1'000'000'000;
-  const long long clock =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  const bool settled = clock - now->modified_nanoseconds > kSettledNanoseconds;
-  if (now == stamps_[node] && settled) return true;
+  if (now == stamps_[node] && settled(*now)) return true;
   // Touched: the bytes decide. One byte more than the screen tells a
   // longer file from it.
   const auto bytes =

@@ -50,10 +50,11 @@ class NodeScreens {
   void report(std::string& slot, const std::string& text);
   void refresh_node(int node, const radata::Board& board,
                     std::vector<std::string>& interesting);
-  // The colour file's palette, read again only when the file changed; its
-  // problems are logged when they differ from those last logged.
-  const screen::Palette& palette(const radata::Board& board,
-                                 std::vector<std::string>& interesting);
+  // Keeps `palette_` the colour file's, read again only when the file
+  // changed; its problems are logged when they differ from those last
+  // logged.
+  void refresh_palette(const radata::Board& board,
+                       std::vector<std::string>& interesting);
   // Whether the screen on disk is still the one last written for `node`.
   bool still_on_disk(int node, const screen::PreparedScreen& screen);
 

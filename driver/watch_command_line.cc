@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "dosformats/visible.h"
-#include "radata/board_path.h"
 
 namespace vemo::driver {
 

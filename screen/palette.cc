@@ -31,24 +31,24 @@ Palette load_palette(const platform::Environment& environment,
                      platform::FileSystem& files,
                      const radata::BoardPath& path) {
   Palette palette;
-  CollectedNotes notes;
+  const auto note = [&](std::string text, NoteKind kind = NoteKind::kProblem) {
+    palette.notes.push_back({std::move(text), kind});
+  };
   constexpr std::string_view kDefaults =
       "Unable to open VEMO colour configuration file - using defaults...";
   // Without "/C" there is no file to say anything about but that, and
   // nothing is amiss: no colour file was asked for.
   if (path.dos_path.empty()) {
-    notes.note(kDefaults, NoteKind::kRoutine);
-    palette.notes = std::move(notes.notes);
+    note(std::string(kDefaults), NoteKind::kRoutine);
     return palette;
   }
   auto file = radata::open_board_file(environment, files, path);
   if (!file) {
-    notes.note(file.error());
-    notes.note(kDefaults);
-    palette.notes = std::move(notes.notes);
+    note(file.error());
+    note(std::string(kDefaults));
     return palette;
   }
-  notes.note(
+  note(
       "Using colour configuration file - " + dosformats::visible(path.dos_path),
       NoteKind::kRoutine);
 
@@ -58,8 +58,8 @@ Palette load_palette(const platform::Environment& environment,
       case ColourLine::Kind::kIgnored:
         break;
       case ColourLine::Kind::kInvalid:
-        notes.note("Colour configuration line " + std::to_string(number) +
-                   " not valid - ignored...");
+        note("Colour configuration line " + std::to_string(number) +
+             " not valid - ignored...");
         break;
       case ColourLine::Kind::kValid:
         role_setting(palette, parsed.role) = parsed.setting;
@@ -75,8 +75,8 @@ Palette load_palette(const platform::Environment& environment,
     if (read_so_far == kMostBytesRead) {
       const auto more = (*file)->read(buffer.data(), 1);
       if (more && *more > 0) {
-        notes.note(dosformats::visible(path.dos_path) +
-                   " is larger than 1 MiB - the rest of it is ignored...");
+        note(dosformats::visible(path.dos_path) +
+             " is larger than 1 MiB - the rest of it is ignored...");
       }
       break;
     }
@@ -85,14 +85,13 @@ Palette load_palette(const platform::Environment& environment,
     // A read error ends the file where it stands, as end of file would;
     // what was read so far is used.
     if (!got) {
-      notes.note(radata::where_and_why(path.dos_path, got.error()));
+      note(radata::where_and_why(path.dos_path, got.error()));
       break;
     }
     read_so_far += *got;
     if (*got == 0 || !lines.feed(std::string_view(buffer.data(), *got))) break;
   }
   lines.finish();
-  palette.notes = std::move(notes.notes);
   return palette;
 }
 

@@ -14,10 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -102,6 +102,14 @@ FileError error_for(int error, const std::string& path) {
     default:
       break;
   }
+  return e;
+}
+
+// `error` for `path` as met with the rights of `user` (empty: the
+// process's own), whom a refusal names.
+FileError refusal(int error, const std::string& path, const std::string& user) {
+  FileError e = error_for(error, path);
+  if (e.problem == FileProblem::kPermissionDenied) e.user = user;
   return e;
 }
 
@@ -242,9 +250,7 @@ class Walker {
 
   // `error` for `path`, naming the user whose rights were refused.
   FileError refusal(int error, const std::string& path) const {
-    FileError e = error_for(error, path);
-    if (e.problem == FileProblem::kPermissionDenied) e.user = access_.user;
-    return e;
+    return platform::refusal(error, path, access_.user);
   }
 
  private:
@@ -292,11 +298,7 @@ class HostInputFile final : public InputFile {
     do {
       got = ::read(fd_.get(), buffer, size);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-      FileError error = error_for(errno, path_);
-      if (error.problem == FileProblem::kPermissionDenied) error.user = user_;
-      return unexpected(error);
-    }
+    if (got < 0) return unexpected(refusal(errno, path_, user_));
     return static_cast<std::size_t>(got);
   }
 
