@@ -1,5 +1,7 @@
 #include "screen/screen_templates.h"
 
+#include <cstdlib>
+
 namespace vemo::screen {
 namespace {
 
@@ -16,7 +18,9 @@ constexpr std::string_view kColumnOne = "\x1b[255D";
 constexpr std::string_view kReset = "\x1b[0m";
 
 // Fills a template at compile time; a piece too many or too few stops the
-// build, so every template has exactly its size.
+// build, so every template has exactly its size: the constant evaluation
+// reaches std::abort(), which no constant expression may call (a throw
+// would say the same, but the DOS build has no exceptions).
 template <std::size_t N>
 class Filler {
  public:
@@ -33,13 +37,13 @@ class Filler {
     return text("\x1b[").text(attribute_foreground_background).text("m");
   }
   constexpr ScreenTemplate<N> done() const {
-    if (at_ != N) throw "template shorter than its size";
+    if (at_ != N) std::abort();  // the template is shorter than its size
     return bytes_;
   }
 
  private:
   constexpr void put(char c) {
-    if (at_ == N) throw "template longer than its size";
+    if (at_ == N) std::abort();  // the template is longer than its size
     bytes_[at_++] = c;
   }
 

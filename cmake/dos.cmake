@@ -1,0 +1,22 @@
+# Cross-building VEMO.EXE for DOS with the host's own g++: -m16 makes code
+# for a 386 or later running in real mode (32-bit instructions behind size
+# prefixes, every address below 64 KiB), which the linker script in
+# platform/dos/ lays out as a small-model MZ program. g++-multilib gives
+# the 32-bit headers; nothing of the C or C++ runtime is linked, as
+# platform/dos/ brings the little of it the program needs.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+set(CMAKE_CXX_COMPILER g++)
+# The compiler cannot link a test program without that runtime.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(VEMO_DOS ON)
+
+# No instruction past the 386 (no cmov, no x87, no endbr32), no exceptions
+# or RTTI (there is no unwinder), and small code: arguments in registers,
+# a 4-byte stack alignment and unused functions dropped at link time.
+set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mtune=i386 -mgeneral-regs-only \
+-fcf-protection=none -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables \
+-fno-threadsafe-statics -fno-stack-protector -fno-pic -mregparm=3 \
+-mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -Wl,--gc-sections \
+-Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-z,noexecstack")

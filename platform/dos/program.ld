@@ -1,0 +1,76 @@
+/* A small-model DOS program in MZ format, written by the linker itself:
+   the 32-byte header, then the code (one segment of at most 64 KiB,
+   starting at offset 0), then the initialised data, with the zeroed data,
+   the heap and the stack after it in memory (one more segment of at most
+   64 KiB, which DS, ES and SS all address). Nothing needs relocating, so
+   the header holds no relocation table: DOS sets CS and SS from the
+   header's segment numbers, and the start-up code sets DS and ES from
+   SS. */
+OUTPUT_FORMAT(elf32-i386)
+ENTRY(_start)
+
+/* The heap holds the board's decoded files, the screen and the console's
+   texts (a run needs well under half of it); the stack, the colour file's
+   read buffer and the calls above it. */
+HEAP_SIZE = DEFINED(HEAP_SIZE) ? HEAP_SIZE : 24576;
+STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 8192;
+
+SECTIONS {
+  .header 0 : AT(0) {
+    SHORT(0x5A4D)                       /* "MZ" */
+    SHORT(__image_size % 512)           /* bytes in the last 512-byte page */
+    SHORT((__image_size + 511) / 512)   /* pages in the file */
+    SHORT(0)                            /* relocations */
+    SHORT(2)                            /* header size in paragraphs */
+    SHORT(__memory_paragraphs)          /* memory needed past the image */
+    SHORT(__memory_paragraphs)          /* and no more than that */
+    SHORT(__code_paragraphs)            /* SS, from the image's start */
+    SHORT(__stack_top)                  /* SP */
+    SHORT(0)                            /* checksum, unused */
+    SHORT(_start)                       /* IP */
+    SHORT(0)                            /* CS, from the image's start */
+    SHORT(0x1C)                         /* where relocations would be */
+    SHORT(0)                            /* overlay number */
+    . = 32;
+  }
+
+  .text 0 : AT(32) {
+    *(.startup)
+    *(.text .text.*)
+    . = ALIGN(16);
+  }
+  __code_paragraphs = SIZEOF(.text) / 16;
+  ASSERT(SIZEOF(.text) <= 65536, "the code does not fit its 64 KiB segment")
+
+  .data 0 : AT(32 + SIZEOF(.text)) {
+    *(.rodata .rodata.*)
+    *(.data .data.*)
+    . = ALIGN(4);
+    __init_array_start = .;
+    KEEP(*(SORT(.init_array.*)))
+    KEEP(*(.init_array))
+    __init_array_end = .;
+    . = ALIGN(16);
+  }
+  __image_size = 32 + SIZEOF(.text) + SIZEOF(.data);
+
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    __bss_end = .;
+    . = ALIGN(16);
+    __heap_start = .;
+    . += HEAP_SIZE;
+    __heap_end = .;
+    . += STACK_SIZE;
+    __stack_top = .;
+  }
+  __memory_paragraphs = (SIZEOF(.bss) + 15) / 16;
+  ASSERT(__stack_top <= 65534, "data, heap and stack do not fit 64 KiB")
+
+  /DISCARD/ : {
+    *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr)
+    *(.fini_array .fini_array.*) *(.gnu.*)
+  }
+}

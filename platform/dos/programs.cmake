@@ -1,0 +1,41 @@
+# The DOS programs, from the toolchain of cmake/dos.cmake: each linked by
+# program.ld into an ELF file (kept for objdump), then copied out as the
+# MZ program DOS runs, under an 8.3 name.
+
+# What every DOS program needs beside its main(): the start-up code, the
+# runtime, the screen through the BIOS and DOS's interrupts.
+add_library(vemo_dos_runtime OBJECT
+  platform/dos/bios_console.cc
+  platform/dos/break_handlers.cc
+  platform/dos/dos_calls.cc
+  platform/dos/runtime.cc
+  platform/dos/start.cc
+)
+target_link_libraries(vemo_dos_runtime PUBLIC vemo_core)
+# The compiler would turn the loops of memcpy and the like into calls of
+# themselves.
+set_source_files_properties(platform/dos/runtime.cc PROPERTIES
+  COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
+
+set(VEMO_DOS_LINKER_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos/program.ld)
+find_program(VEMO_OBJCOPY objcopy REQUIRED)
+
+# vemo_dos_program(TARGET NAME SOURCES...): NAME.EXE in the build folder.
+function(vemo_dos_program target name)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE vemo_dos_runtime vemo_core)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX .ELF
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    LINK_DEPENDS ${VEMO_DOS_LINKER_SCRIPT})
+  target_link_options(${target} PRIVATE -Wl,-T,${VEMO_DOS_LINKER_SCRIPT}
+    -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.MAP)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${VEMO_OBJCOPY} -O binary $<TARGET_FILE:${target}>
+      ${CMAKE_BINARY_DIR}/${name}.EXE
+    VERBATIM)
+endfunction()
+
+vemo_dos_program(vemo_dos VEMO platform/dos/main.cc)
+
+# SCRDUMP.EXE: the screen's cells for the tests, which run on the host.
+vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)

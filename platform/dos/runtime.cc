@@ -1,0 +1,248 @@
+// Compiled with -fno-tree-loop-distribute-patterns and -fno-builtin: the
+// compiler would otherwise turn the loops of memcpy and friends into calls
+// of themselves.
+#include "platform/dos/runtime.h"
+
+#include <cstdint>
+#include <new>
+
+#include "platform/dos/dos_calls.h"
+
+extern "C" {
+extern char __heap_start[];
+extern char __heap_end[];
+using Constructor = void (*)();
+extern Constructor __init_array_start[];
+extern Constructor __init_array_end[];
+}
+
+namespace vemo::platform::dos {
+namespace {
+
+std::string environment_block;
+
+[[noreturn]] void die(const char* why) {
+  constexpr const char kPrefix[] = "\r\nVEMO: ";
+  write_file(2, kPrefix, sizeof kPrefix - 1);
+  std::uint16_t size = 0;
+  while (why[size] != '\0') ++size;
+  write_file(2, why, size);
+  write_file(2, "\r\n", 2);
+  exit_program(1);
+}
+
+// The heap: blocks one after the other from __heap_start, each with a
+// header giving its size (header included) and whether it is in use.
+// Allocation takes the first free block that fits, joining free blocks
+// that follow it on the way and splitting off what it does not need. A
+// run makes a few hundred small blocks, for which this is quick enough
+// and never loses room to a block freed out of order.
+struct Block {
+  std::size_t size;
+  bool used;
+};
+constexpr std::size_t kAlign = 4;
+constexpr std::size_t kHeader = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
+
+bool heap_ready = false;
+std::size_t heap_in_use = 0;
+std::size_t most_in_use = 0;
+
+Block* first_block() { return reinterpret_cast<Block*>(__heap_start); }
+Block* next_block(Block* block) {
+  return reinterpret_cast<Block*>(reinterpret_cast<char*>(block) +
+                                  block->size);
+}
+bool is_end(Block* block) {
+  return reinterpret_cast<char*>(block) >= __heap_end;
+}
+
+void* allocate(std::size_t bytes) {
+  if (!heap_ready) {
+    *first_block() = {static_cast<std::size_t>(__heap_end - __heap_start),
+                      false};
+    heap_ready = true;
+  }
+  if (bytes > 0xFFF0) return nullptr;
+  const std::size_t need =
+      kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
+  for (Block* block = first_block(); !is_end(block);
+       block = next_block(block)) {
+    if (block->used) continue;
+    while (!is_end(next_block(block)) && !next_block(block)->used) {
+      block->size += next_block(block)->size;
+    }
+    if (block->size < need) continue;
+    if (block->size - need >= kHeader + kAlign) {
+      Block* rest = reinterpret_cast<Block*>(reinterpret_cast<char*>(block) +
+                                             need);
+      *rest = {block->size - need, false};
+      block->size = need;
+    }
+    block->used = true;
+    heap_in_use += block->size;
+    if (heap_in_use > most_in_use) most_in_use = heap_in_use;
+    return reinterpret_cast<char*>(block) + kHeader;
+  }
+  return nullptr;
+}
+
+void release(void* pointer) {
+  if (pointer == nullptr) return;
+  Block* block =
+      reinterpret_cast<Block*>(static_cast<char*>(pointer) - kHeader);
+  block->used = false;
+  heap_in_use -= block->size;
+}
+
+}  // namespace
+
+void run_static_constructors() {
+  for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
+}
+
+void set_environment(std::string block) {
+  environment_block = std::move(block);
+}
+
+std::size_t heap_peak() { return most_in_use; }
+
+}  // namespace vemo::platform::dos
+
+using vemo::platform::dos::die;
+
+void* operator new(std::size_t bytes) {
+  void* pointer = vemo::platform::dos::allocate(bytes);
+  if (pointer == nullptr) die("not enough memory");
+  return pointer;
+}
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+void operator delete(void* pointer) noexcept {
+  vemo::platform::dos::release(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+  vemo::platform::dos::release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  vemo::platform::dos::release(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+  vemo::platform::dos::release(pointer);
+}
+
+// The C library's functions the program and libstdc++'s headers call,
+// declared here rather than through <cstring>, whose C++ overloads of
+// memchr would clash with the C one.
+extern "C" {
+void* memcpy(void* to, const void* from, std::size_t size);
+void* memmove(void* to, const void* from, std::size_t size);
+void* memset(void* to, int value, std::size_t size);
+int memcmp(const void* a, const void* b, std::size_t size);
+void* memchr(const void* bytes, int value, std::size_t size);
+std::size_t strlen(const char* text);
+int strcmp(const char* a, const char* b);
+char* getenv(const char* name);
+[[noreturn]] void exit(int status);
+[[noreturn]] void abort();
+}
+
+// The library's error paths: with no exceptions, each ends the program.
+namespace std {
+void __throw_bad_alloc() { die("not enough memory"); }
+void __throw_length_error(const char* what) { die(what); }
+void __throw_logic_error(const char* what) { die(what); }
+void __throw_out_of_range(const char* what) { die(what); }
+void __throw_out_of_range_fmt(const char* what, ...) { die(what); }
+void __throw_invalid_argument(const char* what) { die(what); }
+void __throw_bad_function_call() { die("bad function call"); }
+void __throw_bad_optional_access() { die("bad optional access"); }
+void __throw_bad_variant_access(const char* what) { die(what); }
+void __throw_bad_array_new_length() { die("bad array new length"); }
+}  // namespace std
+
+extern "C" {
+
+void* __dso_handle = nullptr;
+
+// Static destructors are not run: the program ends by DOS, which closes
+// its files and frees its memory.
+int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
+void __cxa_pure_virtual() { die("pure virtual call"); }
+
+void exit(int status) {
+  vemo::platform::dos::exit_program(static_cast<std::uint8_t>(status));
+}
+void abort() { die("abnormal end"); }
+
+void* memcpy(void* to, const void* from, std::size_t size) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  while (size-- > 0) *d++ = *s++;
+  return to;
+}
+
+void* memmove(void* to, const void* from, std::size_t size) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  if (d < s) {
+    while (size-- > 0) *d++ = *s++;
+  } else {
+    while (size-- > 0) d[size] = s[size];
+  }
+  return to;
+}
+
+void* memset(void* to, int value, std::size_t size) {
+  auto* d = static_cast<unsigned char*>(to);
+  while (size-- > 0) *d++ = static_cast<unsigned char>(value);
+  return to;
+}
+
+int memcmp(const void* a, const void* b, std::size_t size) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (; size > 0; --size, ++x, ++y) {
+    if (*x != *y) return *x - *y;
+  }
+  return 0;
+}
+
+void* memchr(const void* bytes, int value, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (; size > 0; --size, ++p) {
+    if (*p == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(p);
+  }
+  return nullptr;
+}
+
+std::size_t strlen(const char* text) {
+  std::size_t size = 0;
+  while (text[size] != '\0') ++size;
+  return size;
+}
+
+int strcmp(const char* a, const char* b) {
+  for (; *a != '\0' && *a == *b; ++a, ++b) {
+  }
+  return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+// DOS keeps variable names in capitals (SET makes them so); a name is
+// looked up as it is given.
+char* getenv(const char* name) {
+  const std::string& block = vemo::platform::dos::environment_block;
+  const std::size_t length = strlen(name);
+  std::size_t at = 0;
+  while (at < block.size() && block[at] != '\0') {
+    const std::size_t end = block.find('\0', at);
+    if (end == std::string::npos) break;
+    if (end - at > length && block.compare(at, length, name) == 0 &&
+        block[at + length] == '=') {
+      return const_cast<char*>(block.data() + at + length + 1);
+    }
+    at = end + 1;
+  }
+  return nullptr;
+}
+
+}  // extern "C"

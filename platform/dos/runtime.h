@@ -1,0 +1,20 @@
+// The little of a C and C++ runtime the DOS build needs, written here as
+// no DOS runtime for this compiler exists: memory and string functions,
+// getenv over the environment DOS gave, a heap in the data segment,
+// operator new and delete, and the library's error paths, which end the
+// program with a message.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vemo::platform::dos {
+
+void run_static_constructors();
+// The environment block as DOS gives it: NAME=value strings, each ended by
+// a NUL, and an empty one after the last.
+void set_environment(std::string block);
+// The most bytes the heap held at once, for the README's memory figures.
+std::size_t heap_peak();
+
+}  // namespace vemo::platform::dos
