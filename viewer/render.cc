@@ -32,7 +32,7 @@ std::string sgr(const Attributes& a) {
   const int background = a.reverse ? a.foreground : a.background;
   std::string sequence = "\x1b[0;";
   if (a.blink) sequence += "5;";
-  sequence += std::to_string((a.bold ? 90 : 30) + foreground);
+  sequence += std::to_string((a.bold || a.bright ? 90 : 30) + foreground);
   sequence += ";" + std::to_string(40 + background) + "m";
   return sequence;
 }

@@ -202,8 +202,17 @@ void VirtualScreen::select_graphic_rendition(
       attributes_.reverse = true;
     } else if (p == 8) {
       attributes_.concealed = true;
+    } else if (p == 22) {
+      attributes_.bold = false;
+    } else if (p == 25) {
+      attributes_.blink = false;
     } else if (p >= 30 && p <= 37) {
       attributes_.foreground = static_cast<std::uint8_t>(p - 30);
+      attributes_.bright = false;
+    } else if (p >= 90 && p <= 97) {
+      // The bright colours vemo's own console uses.
+      attributes_.foreground = static_cast<std::uint8_t>(p - 90);
+      attributes_.bright = true;
     } else if (p >= 40 && p <= 47) {
       attributes_.background = static_cast<std::uint8_t>(p - 40);
     }

@@ -27,6 +27,9 @@ struct Attributes {
   bool blink = false;
   bool reverse = false;
   bool concealed = false;  // SGR 8: the cell is drawn blank
+  // A bright foreground of later terminals (SGR 90 to 97), which SGR 30 to
+  // 37 takes back; a PC screen shows it as it shows bold.
+  bool bright = false;
 
   bool operator==(const Attributes&) const = default;
 };

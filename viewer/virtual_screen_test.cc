@@ -69,7 +69,7 @@ TEST(VirtualScreen, CursorMovesStopAtTheEdges) {
 TEST(VirtualScreen, GraphicRendition) {
   const VirtualScreen s = played(
       "\x1b[1;33;44mA\x1b[0mB\x1b[5;7mC\x1b[mD\x1b[35;1mE\x1b[38;5;9mF\x1b[47m"
-      "G");
+      "G\x1b[0;94;5mH\x1b[22;25mI\x1b[1;34mJ");
   const struct {
     int column;
     Attributes attributes;
@@ -81,12 +81,15 @@ TEST(VirtualScreen, GraphicRendition) {
       {4, {5, 0, true, false, false}},
       {5, {5, 0, true, false, false}},  // 38;5;9 is skipped whole
       {6, {5, 7, true, false, false}},
+      {7, {4, 0, false, true, false, false, true}},   // 94: bright blue
+      {8, {4, 0, false, false, false, false, true}},  // 25: blink off
+      {9, {4, 0, true, false, false}},  // 34 takes back 94's brightness
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
     EXPECT_EQ(s.at(0, c.column).attributes, c.attributes);
   }
-  EXPECT_EQ(glyphs(s, 0, 0, 7), "ABCDEFG");
+  EXPECT_EQ(glyphs(s, 0, 0, 10), "ABCDEFGHIJ");
 }
 
 TEST(VirtualScreen, EraseInDisplayAndLine) {

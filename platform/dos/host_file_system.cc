@@ -23,7 +23,8 @@ FileError error_for(const DosResult& result, const std::string& path) {
   // DOS says "path not found" for a drive it does not have, too.
   if (code == dos::kPathNotFound && path.size() >= 2 && path[1] == ':') {
     const char letter = static_cast<char>(path[0] & ~0x20);
-    if (letter >= 'A' && letter <= 'Z' && !dos::drive_exists(letter - 'A' + 1)) {
+    if (letter >= 'A' && letter <= 'Z' &&
+        !dos::drive_exists(letter - 'A' + 1)) {
       code = dos::kInvalidDrive;
     }
   }
@@ -59,8 +60,8 @@ class DosInputFile final : public InputFile {
 
 class DosOutputFile final : public OutputFile {
  public:
-  DosOutputFile(std::uint16_t handle, std::string temporary,
-                std::string path, std::optional<std::uint16_t> attributes)
+  DosOutputFile(std::uint16_t handle, std::string temporary, std::string path,
+                std::optional<std::uint16_t> attributes)
       : handle_(handle),
         temporary_(std::move(temporary)),
         path_(std::move(path)),

@@ -50,8 +50,7 @@ std::size_t most_in_use = 0;
 
 Block* first_block() { return reinterpret_cast<Block*>(__heap_start); }
 Block* next_block(Block* block) {
-  return reinterpret_cast<Block*>(reinterpret_cast<char*>(block) +
-                                  block->size);
+  return reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + block->size);
 }
 bool is_end(Block* block) {
   return reinterpret_cast<char*>(block) >= __heap_end;
@@ -64,8 +63,7 @@ void* allocate(std::size_t bytes) {
     heap_ready = true;
   }
   if (bytes > 0xFFF0) return nullptr;
-  const std::size_t need =
-      kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
+  const std::size_t need = kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
   for (Block* block = first_block(); !is_end(block);
        block = next_block(block)) {
     if (block->used) continue;
@@ -74,8 +72,8 @@ void* allocate(std::size_t bytes) {
     }
     if (block->size < need) continue;
     if (block->size - need >= kHeader + kAlign) {
-      Block* rest = reinterpret_cast<Block*>(reinterpret_cast<char*>(block) +
-                                             need);
+      Block* rest =
+          reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + need);
       *rest = {block->size - need, false};
       block->size = need;
     }
@@ -210,7 +208,8 @@ int memcmp(const void* a, const void* b, std::size_t size) {
 void* memchr(const void* bytes, int value, std::size_t size) {
   const auto* p = static_cast<const unsigned char*>(bytes);
   for (; size > 0; --size, ++p) {
-    if (*p == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(p);
+    if (*p == static_cast<unsigned char>(value))
+      return const_cast<unsigned char*>(p);
   }
   return nullptr;
 }

@@ -11,8 +11,8 @@ namespace {
 
 bool write_all(std::uint16_t handle, std::string_view bytes) {
   while (!bytes.empty()) {
-    const auto size = static_cast<std::uint16_t>(
-        std::min<std::size_t>(bytes.size(), 0x8000));
+    const auto size =
+        static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0x8000));
     const dos::DosResult result = dos::write_file(handle, bytes.data(), size);
     // Less than asked for is a full disk under the redirection.
     if (!result || result.ax < size) return false;
@@ -47,8 +47,8 @@ Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
         std::min(sizeof piece, max_bytes - bytes.size()));
     const dos::DosResult got = dos::read_file(0, piece, want);
     if (!got) {
-      return unexpected(FileError{FileProblem::kOther, "standard input", "",
-                                  got.error, ""});
+      return unexpected(
+          FileError{FileProblem::kOther, "standard input", "", got.error, ""});
     }
     if (got.ax == 0) break;
     bytes.append(piece, got.ax);

@@ -1,0 +1,462 @@
+// VEMO.EXE, the DOS build, run in DOSBox without a window: one session
+// runs every case of the table from a batch file, as a board would, and
+// SCRDUMP.EXE (a DOS tool of these tests) saves the text screen after
+// each. The screens VEMO.EXE writes must be byte for byte the Linux
+// build's, and its console, cell for cell, what the Linux build's console
+// output gives when played on the viewer's virtual screen.
+//
+// Needs the dos preset built (build-dos/) and dosbox on the PATH; without
+// them the tests are skipped with the reason, unless VEMO_REQUIRE_DOS is
+// set (as CI sets it), when that is a failure.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dosformats/cp437.h"
+#include "radata/board_failure.h"
+#include "radata/ra_encode.h"
+#include "tests/file_contents.h"
+#include "tests/run_vemo.h"
+#include "tests/temporary_directory.h"
+#include "viewer/virtual_screen.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using radata::Fatal;
+
+constexpr std::string_view kHost = "@bbs.example.org";
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+
+// One run of the table. Boards are folders of drive C: ("C:\B01"), each
+// made for its case; drive E: is a CD-ROM, which DOS cannot write.
+struct DosCase {
+  std::string name;  // for the test log
+  std::string ra;    // RA's value; empty: not set
+  std::vector<std::string> args;
+  // The board's folder under C:, and what it holds.
+  std::string board = "";
+  std::string text_folder = "";  // CONFIG.RA's; empty: the board's TXT
+  bool has_text_folder = true;
+  bool has_useron = true;
+  bool has_earlier_screen = false;
+  // What must show: the status 1 and this fixed message, after this
+  // where-and-why line; with no message, status 0 and the screen of
+  // `node` as Linux writes it.
+  std::optional<Fatal> fatal = std::nullopt;
+  std::string where_and_why = "";
+  int node = 0;
+  // Whether the console is the Linux build's to the cell (not where a line
+  // names a host path).
+  bool same_console = true;
+};
+
+std::string colour(const std::string& board) {
+  return "/C" + board + "\\VEMO.COL";
+}
+
+std::vector<DosCase> table() {
+  const std::string host(kHost);
+  return {
+      {.name = "node 1 with a colour file",
+       .ra = "C:\\B01",
+       .args = {"1", host, colour("C:\\B01")},
+       .board = "B01",
+       .node = 1},
+      {.name = "node 2, /NOHANDLES",
+       .ra = "C:\\B02",
+       .args = {"2", host, colour("C:\\B02"), "/NOHANDLES"},
+       .board = "B02",
+       .node = 2},
+      {.name = "node 4 without a colour file",
+       .ra = "C:\\B03",
+       .args = {"4", host},
+       .board = "B03",
+       .node = 4},
+      {.name = "node 3, free, both options",
+       .ra = "C:\\B04",
+       .args = {"3", host, "/NOHANDLES", colour("C:\\B04")},
+       .board = "B04",
+       .node = 3},
+      {.name = "an earlier screen replaced",
+       .ra = "C:\\B05",
+       .args = {"1", host, colour("C:\\B05")},
+       .board = "B05",
+       .has_earlier_screen = true,
+       .node = 1},
+      {.name = "help, no arguments", .ra = "C:\\B01", .args = {}},
+      {.name = "help, /?", .ra = "C:\\B01", .args = {"/?"}},
+      {.name = "help, ? and a host", .ra = "C:\\B01", .args = {"?", host}},
+      {.name = "a bad node number",
+       .ra = "C:\\B01",
+       .args = {"0", host},
+       .fatal = Fatal::kBadNodeNumber},
+      {.name = "no @ before the host",
+       .ra = "C:\\B01",
+       .args = {"1", "bbs.example.org"},
+       .fatal = Fatal::kBadHostname},
+      {.name = "RA not set",
+       .ra = "",
+       .args = {"1", host},
+       .fatal = Fatal::kRaNotSet},
+      {.name = "RA names a missing folder",
+       .ra = "C:\\NOPE",
+       .args = {"1", host},
+       .fatal = Fatal::kConfigUnreadable,
+       .where_and_why = "C:\\NOPE\\CONFIG.RA - path not found...",
+       .same_console = false},
+      {.name = "RA names a drive there is not",
+       .ra = "Q:\\RA",
+       .args = {"1", host},
+       .fatal = Fatal::kConfigUnreadable,
+       .where_and_why = "Q:\\RA\\CONFIG.RA - invalid drive...",
+       .same_console = false},
+      {.name = "no USERON.BBS",
+       .ra = "C:\\B06",
+       .args = {"1", host},
+       .board = "B06",
+       .has_useron = false,
+       .fatal = Fatal::kUseronUnreadable,
+       .where_and_why = "C:\\B06\\USERON.BBS - file not found...",
+       .same_console = false},
+      {.name = "the text folder missing",
+       .ra = "C:\\B07",
+       .args = {"1", host},
+       .board = "B07",
+       .has_text_folder = false,
+       .fatal = Fatal::kScreenUnwritable,
+       .where_and_why = "C:\\B07\\TXT\\NETADDR1.ANS - path not found...",
+       .same_console = false},
+      {.name = "a read-only screen",
+       .ra = "C:\\B08",
+       .args = {"1", host},
+       .board = "B08",
+       .text_folder = "E:\\TXT",
+       .fatal = Fatal::kScreenUnwritable,
+       .where_and_why = "E:\\TXT\\NETADDR1.ANS - access denied...",
+       .same_console = false},
+  };
+}
+
+std::string case_file(std::size_t index, std::string_view extension) {
+  std::string name = "C" + std::to_string(100 + index).substr(1);
+  return name + "." + std::string(extension);
+}
+
+constexpr std::string_view kEarlierScreen = "the earlier caller's screen";
+
+// The boards of the table under `drives` (folders c and e), as DOS sees
+// them; made twice, for DOSBox and for the Linux build.
+void make_boards(const fs::path& drives) {
+  const std::string sample =
+      read_file(fs::path(VEMO_SOURCE_DIR) / "sample/c/RA/USERON.BBS");
+  const std::string colours =
+      read_file(fs::path(VEMO_SOURCE_DIR) / "sample/c/RA/VEMO.COL");
+  fs::create_directories(drives / "c");
+  fs::create_directories(drives / "e/TXT");
+  for (const DosCase& c : table()) {
+    if (c.board.empty()) continue;
+    const fs::path board = drives / "c" / c.board;
+    fs::create_directories(board);
+    const std::string text =
+        c.text_folder.empty() ? "C:\\" + c.board + "\\TXT" : c.text_folder;
+    auto write = [](const fs::path& path, std::string_view bytes) {
+      std::ofstream(path, std::ios::binary)
+          .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    write(board / "CONFIG.RA", radata::encode_config(text));
+    write(board / "VEMO.COL", colours);
+    if (c.has_useron) write(board / "USERON.BBS", sample);
+    if (c.text_folder.empty() && c.has_text_folder) {
+      fs::create_directories(board / "TXT");
+    }
+    if (c.has_earlier_screen || !c.text_folder.empty()) {
+      const fs::path folder =
+          c.text_folder.empty() ? board / "TXT" : drives / "e/TXT";
+      write(folder / "NETADDR1.ANS", kEarlierScreen);
+    }
+  }
+}
+
+// The text screen after each case: its cells, two bytes each (glyph and
+// PC attribute), row after row.
+using Cells = std::string;
+
+// What DOSBox left: each case's screen cells, standard output and
+// ERRORLEVEL, and the drives as they were after the last case.
+struct DosSession {
+  TemporaryDirectory dir;
+  std::vector<Cells> screens;
+  std::vector<std::string> outputs;
+  std::vector<std::string> errorlevels;
+  std::string skipped;  // why the session did not run
+};
+
+std::string dos_quote(const std::string& arg) {
+  return arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"";
+}
+
+DosSession* run_session() {
+  auto* session = new DosSession;
+  const fs::path build = VEMO_DOS_BUILD_DIR;
+  if (!fs::exists(build / "VEMO.EXE") || !fs::exists(build / "SCRDUMP.EXE")) {
+    session->skipped = "build the dos preset first (" + build.string() + ")";
+    return session;
+  }
+  if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
+    session->skipped = "dosbox is not installed";
+    return session;
+  }
+  const fs::path drives = session->dir.path() / "dos";
+  make_boards(drives);
+  fs::create_directories(drives / "d");
+  fs::copy_file(build / "VEMO.EXE", drives / "c/VEMO.EXE");
+  fs::copy_file(build / "SCRDUMP.EXE", drives / "d/SCRDUMP.EXE");
+
+  std::string batch = "@ECHO OFF\r\n";
+  const std::vector<DosCase> cases = table();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const DosCase& c = cases[i];
+    batch += "SET RA=" + c.ra + "\r\n";
+    batch += "C:\\VEMO.EXE";
+    for (const std::string& arg : c.args) batch += " " + dos_quote(arg);
+    batch += " > D:\\" + case_file(i, "OUT") + "\r\n";
+    // Words, not digits: "ECHO 1>" could be read as a redirection. DOSBox
+    // opens an IF's redirection even when the condition is false, so both
+    // append.
+    batch += "IF ERRORLEVEL 1 ECHO one>> D:\\" + case_file(i, "ERR") + "\r\n";
+    batch +=
+        "IF NOT ERRORLEVEL 1 ECHO zero>> D:\\" + case_file(i, "ERR") + "\r\n";
+    batch += "D:\\SCRDUMP.EXE D:\\" + case_file(i, "SCR") + "\r\n";
+  }
+  std::ofstream(drives / "d/RUN.BAT", std::ios::binary) << batch;
+  std::ofstream(session->dir.path() / "dosbox.conf")
+      << "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n"
+      << "[cpu]\ncore=normal\ncycles=max\n"
+      << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
+      << "[autoexec]\n"
+      << "mount c " << (drives / "c").string() << "\n"
+      << "mount d " << (drives / "d").string() << "\n"
+      << "mount e " << (drives / "e").string() << " -t cdrom\n"
+      << "d:\ncall RUN.BAT\nexit\n";
+  const std::string command =
+      "cd " + session->dir.path().string() +
+      " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox "
+      "-conf dosbox.conf -noconsole >dosbox.log 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    session->skipped =
+        "dosbox failed: " + read_file(session->dir.path() / "dosbox.log");
+    return session;
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    session->screens.push_back(read_file(drives / "d" / case_file(i, "SCR")));
+    session->outputs.push_back(read_file(drives / "d" / case_file(i, "OUT")));
+    std::string level = read_file(drives / "d" / case_file(i, "ERR"));
+    session->errorlevels.push_back(level.substr(0, level.find_first_of(" \r")));
+  }
+  return session;
+}
+
+const DosSession& session() {
+  static const DosSession* const once = run_session();
+  return *once;
+}
+
+#define VEMO_NEEDS_DOS()                                \
+  do {                                                  \
+    if (!session().skipped.empty()) {                   \
+      if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) { \
+        FAIL() << session().skipped;                    \
+      }                                                 \
+      GTEST_SKIP() << session().skipped;                \
+    }                                                   \
+  } while (false)
+
+// The Linux build's console output for `args`, on a terminal of its own
+// with its standard output elsewhere, as VEMO.EXE's goes to a file; the
+// terminal passes the bytes as they are, as the PC's screen takes them.
+std::string linux_console(const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env) {
+  ExecVectors vectors(args, env);
+  termios raw{};
+  cfmakeraw(&raw);
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, &raw, nullptr);
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execve(vectors.argv()[0], vectors.argv(), vectors.envp());
+    _exit(127);
+  }
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(master);
+  waitpid(child, nullptr, 0);
+  return bytes;
+}
+
+// UTF-8 back to code page 437, as the console turned it the other way.
+std::string as_cp437(std::string_view utf8) {
+  std::map<std::string, char> bytes;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    std::string text;
+    dosformats::append_cp437_as_utf8(text,
+                                     std::string(1, static_cast<char>(b)));
+    bytes[text] = static_cast<char>(b);
+  }
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t size = lead < 0x80   ? 1
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                                           : 4;
+    const std::string piece(utf8.substr(at, size));
+    out += size == 1 ? piece[0] : bytes.count(piece) ? bytes[piece] : '?';
+    at += size;
+  }
+  return out;
+}
+
+// The PC text screen `console` leaves, played on the viewer's screen: its
+// last 25 rows, as the PC's screen scrolls them.
+Cells played_cells(std::string_view console) {
+  viewer::VirtualScreen screen;
+  screen.play(as_cp437(console));
+  constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int rows = static_cast<int>(screen.rows().size());
+  const int first = std::max(0, rows - kRows);
+  Cells cells;
+  for (int row = first; row < first + kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const viewer::Cell& cell = screen.at(row, column);
+      const viewer::Attributes& a = cell.attributes;
+      cells += cell.glyph;
+      cells += static_cast<char>(
+          kAnsiToPc[a.foreground] | (a.bold || a.bright ? 8 : 0) |
+          kAnsiToPc[a.background] << 4 | (a.blink ? 0x80 : 0));
+    }
+  }
+  return cells;
+}
+
+// The screen as lines of text and of attributes, for a readable
+// difference.
+std::string shown(const Cells& cells) {
+  std::string text;
+  for (int row = 0; row < kRows; ++row) {
+    std::string glyphs, attributes;
+    for (int column = 0; column < kColumns; ++column) {
+      const std::size_t at =
+          static_cast<std::size_t>(row * kColumns + column) * 2;
+      if (at + 1 >= cells.size()) break;
+      const auto glyph = static_cast<unsigned char>(cells[at]);
+      glyphs += glyph >= 0x20 && glyph < 0x7F ? static_cast<char>(glyph) : '.';
+      attributes +=
+          "0123456789ABCDEF"[static_cast<unsigned char>(cells[at + 1]) & 0x0F];
+    }
+    text += glyphs + " | " + attributes + "\n";
+  }
+  return text;
+}
+
+// The screen's rows as code-page-437 text, without trailing blanks.
+std::vector<std::string> rows_of(const Cells& cells) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at + 2 * kColumns <= cells.size();
+       at += 2 * kColumns) {
+    std::string row;
+    for (int column = 0; column < kColumns; ++column)
+      row += cells[at + 2 * static_cast<std::size_t>(column)];
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Dos, EveryCaseAsTheLinuxBuildRunsIt) {
+  VEMO_NEEDS_DOS();
+  // The same boards for the Linux build, its drives mapped.
+  TemporaryDirectory linux_side;
+  make_boards(linux_side.path());
+  const std::vector<DosCase> cases = table();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const DosCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> env = {
+        {"VEMO_DRIVE_C", linux_side / "c"}, {"VEMO_DRIVE_E", linux_side / "e"}};
+    if (!c.ra.empty()) env["RA"] = c.ra;
+    const Cells linux_cells = played_cells(linux_console(c.args, env));
+    const Cells& dos_cells = session().screens[i];
+    ASSERT_EQ(dos_cells.size(), std::size_t{kRows * kColumns * 2});
+    if (c.same_console) {
+      // The text and colours first, for a readable difference; then every
+      // byte (backgrounds and blinking too).
+      EXPECT_EQ(shown(dos_cells), shown(linux_cells));
+      EXPECT_TRUE(dos_cells == linux_cells) << "the cells' backgrounds differ";
+    }
+    EXPECT_EQ(session().errorlevels[i], c.fatal ? "one" : "zero");
+    if (c.fatal) {
+      EXPECT_EQ(session().outputs[i], "");
+      const std::vector<std::string> rows = rows_of(dos_cells);
+      const auto has = [&](const std::string& line) {
+        return std::find(rows.begin(), rows.end(), " \xFE " + line) !=
+               rows.end();
+      };
+      EXPECT_TRUE(has(std::string(radata::fatal_message(*c.fatal))))
+          << shown(dos_cells);
+      if (!c.where_and_why.empty()) {
+        EXPECT_TRUE(has(c.where_and_why)) << shown(dos_cells);
+      }
+    } else {
+      EXPECT_EQ(session().outputs[i], "\r\r\n");
+    }
+    if (c.node != 0) {
+      const std::string screen =
+          "TXT/NETADDR" + std::to_string(c.node) + ".ANS";
+      EXPECT_EQ(read_file(session().dir.path() / "dos/c" / c.board / screen),
+                read_file(linux_side.path() / "c" / c.board / screen));
+    }
+  }
+}
+
+TEST(Dos, NoTemporaryFileAndNoEarlierScreenLost) {
+  VEMO_NEEDS_DOS();
+  const fs::path c = session().dir.path() / "dos/c";
+  for (const DosCase& dos_case : table()) {
+    if (dos_case.board.empty() || !fs::exists(c / dos_case.board / "TXT")) {
+      continue;
+    }
+    SCOPED_TRACE(dos_case.name);
+    const std::vector<std::string> expected =
+        dos_case.node != 0
+            ? std::vector<std::string>{"NETADDR" +
+                                       std::to_string(dos_case.node) + ".ANS"}
+            : std::vector<std::string>{};
+    EXPECT_EQ(entries(c / dos_case.board / "TXT"), expected);
+  }
+  // The screen DOS could not replace is as it was.
+  const fs::path read_only = session().dir.path() / "dos/e/TXT";
+  EXPECT_EQ(entries(read_only), std::vector<std::string>{"NETADDR1.ANS"});
+  EXPECT_EQ(read_file(read_only / "NETADDR1.ANS"), kEarlierScreen);
+}
+
+}  // namespace
+}  // namespace vemo::testing
