@@ -10,9 +10,10 @@ OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 /* The heap holds the board's decoded files, the screen and the console's
-   texts (a run needs well under half of it); the stack, the colour file's
-   read buffer and the calls above it. */
-HEAP_SIZE = DEFINED(HEAP_SIZE) ? HEAP_SIZE : 24576;
+   texts: a run with a long host name and a 1 MiB colour file needs 3 KiB
+   of it at most. The stack holds the colour file's 4 KiB read buffer and
+   the calls above it: 5.6 KiB at most. */
+HEAP_SIZE = DEFINED(HEAP_SIZE) ? HEAP_SIZE : 8192;
 STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 8192;
 
 SECTIONS {

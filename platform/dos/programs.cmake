@@ -39,3 +39,5 @@ vemo_dos_program(vemo_dos VEMO platform/dos/main.cc)
 
 # SCRDUMP.EXE: the screen's cells for the tests, which run on the host.
 vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)
+# NOTHING.EXE: the floor VEMO.EXE's runs are measured against.
+vemo_dos_program(vemo_dos_nothing NOTHING bench/dos/nothing.cc)
