@@ -1,4 +1,4 @@
-// DOS: the standard handles 0, 1 and 2, as any DOS program has them; a
+// DOS: the standard handles 1 and 2, as any DOS program has them; a
 // redirection ("> NUL", "> LOG") is DOS's business.
 #include "platform/standard_streams.h"
 
@@ -39,22 +39,7 @@ bool write_standard_error(std::string_view bytes) {
   return write_all(2, bytes);
 }
 
-Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
-  std::string bytes;
-  char piece[512];
-  while (bytes.size() < max_bytes) {
-    const auto want = static_cast<std::uint16_t>(
-        std::min(sizeof piece, max_bytes - bytes.size()));
-    const dos::DosResult got = dos::read_file(0, piece, want);
-    if (!got) {
-      return unexpected(
-          FileError{FileProblem::kOther, "standard input", "", got.error, ""});
-    }
-    if (got.ax == 0) break;
-    bytes.append(piece, got.ax);
-  }
-  return bytes;
-}
+// read_standard_input() is vemo-view's alone, which DOS does not get.
 
 bool standard_output_is_terminal() { return is_console(1); }
 bool standard_error_is_terminal() { return is_console(2); }
