@@ -17,39 +17,54 @@ char to_upper(char c) {
 bool is_dot_name(std::string_view name) { return name == "." || name == ".."; }
 
 // DOS takes the slash as a separator too.
-constexpr std::string_view kSeparators = "\\/";
+bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// `rest`, the part of a path after its drive, with "." and ".." worked out
-// as DOS works them out: ".." at the root stays at the root, so that
-// "C:\..\..\X" (or "C:/../../X") is "C:\X" and no path leaves its drive.
-// Paths without such names are kept byte for byte (a doubled backslash and
-// all).
-std::string within_drive(std::string_view rest) {
-  bool has_dots = false;
+// Calls `visit` with each name of `rest` between separators, empty ones
+// included; stops where it returns false.
+template <typename Visit>
+void for_each_name(std::string_view rest, Visit visit) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= rest.size(); ++at) {
+    if (at == rest.size() || is_separator(rest[at])) {
+      if (!visit(rest.substr(start, at - start))) return;
+      start = at + 1;
+    }
+  }
+}
+
+bool has_dot_names(std::string_view rest) {
+  bool found = false;
+  for_each_name(rest, [&](std::string_view name) {
+    found = is_dot_name(name);
+    return !found;
+  });
+  return found;
+}
+
+// Appends `rest`, the part of a path after its drive, to `out` with "."
+// and ".." worked out as DOS works them out: ".." at the root stays at the
+// root, so that "C:\..\..\X" (or "C:/../../X") is "C:\X" and no path leaves
+// its drive. Paths without such names are kept byte for byte (a doubled
+// backslash and all), which is also the common case and costs one look.
+void append_within_drive(std::string& out, std::string_view rest) {
+  if (!has_dot_names(rest)) {
+    out.append(rest);
+    return;
+  }
   std::vector<std::string_view> names;
-  for (std::size_t start = 0; start <= rest.size();) {
-    std::size_t end = rest.find_first_of(kSeparators, start);
-    if (end == std::string_view::npos) end = rest.size();
-    const std::string_view name = rest.substr(start, end - start);
-    start = end + 1;
-    has_dots = has_dots || is_dot_name(name);
-    if (name.empty() || name == ".") continue;
+  for_each_name(rest, [&](std::string_view name) {
     if (name == "..") {
       if (!names.empty()) names.pop_back();
-      continue;
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
     }
-    names.push_back(name);
-  }
-  if (!has_dots) return std::string(rest);
-  std::string kept =
-      !rest.empty() && kSeparators.find(rest[0]) != std::string_view::npos
-          ? "\\"
-          : "";
+    return true;
+  });
+  if (!rest.empty() && is_separator(rest[0])) out += '\\';
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) kept += '\\';
-    kept.append(names[i]);
+    if (i > 0) out += '\\';
+    out.append(names[i]);
   }
-  return kept;
 }
 
 }  // namespace
@@ -78,15 +93,17 @@ MappedPath map_dos_path(std::string_view dos_path,
     drive = to_upper(current_drive);
   }
   if (drive != 0) {
-    const auto root = env.get(drive_variable(drive));
+    char variable[] = "VEMO_DRIVE_?";
+    variable[sizeof variable - 2] = drive;
+    const auto root = env.get(variable);
     // An empty value is treated as unset: it would silently put the board
     // at the host's root directory.
     if (root && !root->empty()) {
+      mapped.host_path.reserve(root->size() + 1 + rest.size());
       mapped.host_path = *root;
       // "C:RA" is relative to the drive's current directory, which on the
       // host is the drive's directory itself.
-      if (!rest.empty() &&
-          kSeparators.find(rest[0]) == std::string_view::npos &&
+      if (!rest.empty() && !is_separator(rest[0]) &&
           mapped.host_path.back() != rules.separator &&
           mapped.host_path.back() != '/') {
         mapped.host_path.push_back(rules.separator);
@@ -100,7 +117,7 @@ MappedPath map_dos_path(std::string_view dos_path,
   }
   const std::size_t start = mapped.host_path.size();
   if (drive != 0) {
-    mapped.host_path.append(within_drive(rest));
+    append_within_drive(mapped.host_path, rest);
   } else {
     mapped.host_path.append(rest);
   }

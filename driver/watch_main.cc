@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   }
 
   const platform::HostEnvironment environment;
-  const std::optional<std::string> ra = environment.get("RA");
+  const std::optional<std::string> ra(environment.get("RA"));
   if (!ra || ra->empty()) {
     log.note(
         "RA is not set - set it to the board's system folder, as in "

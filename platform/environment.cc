@@ -4,10 +4,11 @@
 
 namespace vemo::platform {
 
-std::optional<std::string> HostEnvironment::get(std::string_view name) const {
+std::optional<std::string_view> HostEnvironment::get(
+    std::string_view name) const {
   const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
-  return std::string(value);
+  return std::string_view(value);
 }
 
 }  // namespace vemo::platform

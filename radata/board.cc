@@ -69,23 +69,24 @@ Board decode_board(std::string ra, std::string_view config,
 platform::Expected<Board, Failure> load_board(
     const platform::Environment& environment, platform::FileSystem& files,
     int last_node) {
-  const std::optional<std::string> ra = environment.get("RA");
-  if (!ra || ra->empty()) return unexpected(Failure{Fatal::kRaNotSet, ""});
-  const char drive = dosformats::drive_of(*ra);
+  const std::optional<std::string_view> set = environment.get("RA");
+  if (!set || set->empty()) return unexpected(Failure{Fatal::kRaNotSet, ""});
+  const std::string ra(*set);
+  const char drive = dosformats::drive_of(ra);
   // RA is used as set: a trailing backslash gives a doubled one, which the
   // host treats as one separator.
   const auto config = read_board_file(
-      environment, files, {*ra + "\\CONFIG.RA", drive}, kConfigBytesUsed);
+      environment, files, {ra + "\\CONFIG.RA", drive}, kConfigBytesUsed);
   if (!config) {
     return unexpected(Failure{Fatal::kConfigUnreadable, config.error()});
   }
   const auto useron =
-      read_board_file(environment, files, {*ra + "\\USERON.BBS", drive},
+      read_board_file(environment, files, {ra + "\\USERON.BBS", drive},
                       useron_bytes_used(last_node));
   if (!useron) {
     return unexpected(Failure{Fatal::kUseronUnreadable, useron.error()});
   }
-  return decode_board(*ra, *config, *useron);
+  return decode_board(ra, *config, *useron);
 }
 
 }  // namespace vemo::radata

@@ -33,7 +33,7 @@ platform::Expected<std::string, std::string> host_path_for(
 
 std::optional<std::string> system_folder(
     const platform::Environment& environment) {
-  const std::optional<std::string> ra = environment.get("RA");
+  const std::optional<std::string_view> ra = environment.get("RA");
   if (!ra || ra->empty()) return std::nullopt;
   auto folder = host_path_for(environment, {*ra, dosformats::drive_of(*ra)});
   if (!folder) return std::nullopt;

@@ -22,9 +22,10 @@ std::string where_and_why(std::string_view dos_path,
                           const platform::FileError& error);
 
 // A DOS path on this host, and the board's current drive (the drive of its
-// RA directory, 0 when RA names none) for paths that start at a root.
+// RA directory, 0 when RA names none) for paths that start at a root. A
+// view: the path is the caller's, for the call it is handed to.
 struct BoardPath {
-  std::string dos_path;
+  std::string_view dos_path;
   char current_drive = 0;
 };
 

@@ -16,10 +16,10 @@ class FakeEnvironment final : public platform::Environment {
       std::initializer_list<std::pair<const std::string, std::string>> v)
       : variables(v) {}
 
-  std::optional<std::string> get(std::string_view name) const override {
+  std::optional<std::string_view> get(std::string_view name) const override {
     const auto found = variables.find(std::string(name));
     if (found == variables.end()) return std::nullopt;
-    return found->second;
+    return std::string_view(found->second);
   }
 
   std::map<std::string, std::string> variables;

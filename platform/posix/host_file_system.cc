@@ -10,6 +10,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,6 +182,9 @@ class Walker {
   // `follow_last`, at the last name too).
   Expected<Located, FileError> walk(const std::string& path,
                                     bool follow_last) const {
+    if (auto quick = walk_as_written(path, follow_last)) {
+      return std::move(*quick);
+    }
     std::string shown = path;
     Steps steps;
     steps.reserve(16);
@@ -254,6 +259,49 @@ class Walker {
   }
 
  private:
+  // Most paths stand as written: then the folder that holds the last name
+  // is opened in one call, which lets the kernel walk it (and check every
+  // step with the rights in use), and only the last name is looked up
+  // here, in either letter case. Where root kept its rights, only a
+  // folder reached without any link goes this way (openat2's
+  // RESOLVE_NO_SYMLINKS), so that no link of another user is followed
+  // unchecked. Nothing where the full walk must look closer (a folder in
+  // another letter case, a link at the last name to follow, any refusal),
+  // or where the kernel has no openat2: the walk then also says what is
+  // wrong where.
+  std::optional<Located> walk_as_written(const std::string& path,
+                                         bool follow_last) const {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) {
+      return std::nullopt;
+    }
+    Step step{path.substr(slash + 1), slash + 1};
+    if (step.name == "." || step.name == "..") return std::nullopt;
+    Descriptor folder(open_folder(slash == 0 ? "/" : path.substr(0, slash)));
+    if (folder.get() < 0) return std::nullopt;
+    std::string shown = path;
+    struct stat info {};
+    const int failed = lookup(folder.get(), step, shown, info);
+    if (failed != 0 && failed != ENOENT) return std::nullopt;
+    if (failed == 0 && S_ISLNK(info.st_mode) && follow_last) {
+      return std::nullopt;
+    }
+    std::string shown_folder = path.substr(0, slash + 1);
+    return Located{std::move(folder), std::move(step.name),
+                   failed == 0 ? std::optional(info) : std::nullopt,
+                   std::move(shown), std::move(shown_folder)};
+  }
+
+  int open_folder(const std::string& folder) const {
+    constexpr std::uint64_t kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    if (!access_.refuses_others_links) return open(folder.c_str(), kFlags);
+    open_how how{};
+    how.flags = kFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(
+        syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how));
+  }
+
   // Looks `step` up in `folder` without following a link, trying the other
   // letter case where the name is not there as written; the name found
   // goes into `step` and `shown`. Returns 0 or an errno value.
