@@ -33,7 +33,8 @@ bool in_arena(const void* pointer) {
 }  // namespace
 
 void* operator new(std::size_t size) {
-  const std::size_t need = ((size == 0 ? 1 : size) + kAlign - 1) & ~(kAlign - 1);
+  const std::size_t need =
+      ((size == 0 ? 1 : size) + kAlign - 1) & ~(kAlign - 1);
   if (size <= kArenaBytes && need <= kArenaBytes - used) {
     last = used;
     used += need;

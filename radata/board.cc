@@ -19,17 +19,20 @@ ScreenFolder decode_screen_folder(const std::string& ra, char drive,
                                   std::string_view config) {
   ScreenFolder folder;
   folder.dos_path = output_directory(config);
-  const std::string config_path = dosformats::visible(ra + "\\CONFIG.RA");
+  // Only a folder worth a note names CONFIG.RA.
+  const auto config_path = [&] {
+    return dosformats::visible(ra + "\\CONFIG.RA");
+  };
   if (output_directory_cut_short(config)) {
-    folder.notes.push_back(config_path + " has only " +
+    folder.notes.push_back(config_path() + " has only " +
                            std::to_string(config.size()) +
                            " bytes, which cut its text folder short to " +
                            dosformats::visible(folder.dos_path) + "...");
   }
   if (!folder.dos_path.empty()) return folder;
   const std::string none = holds_output_directory(config)
-                               ? config_path + " names no text folder"
-                               : config_path + " has only " +
+                               ? config_path() + " names no text folder"
+                               : config_path() + " has only " +
                                      std::to_string(config.size()) +
                                      " bytes, too few to name a text folder";
   if (drive != 0) {
@@ -59,6 +62,7 @@ Board decode_board(std::string ra, std::string_view config,
   Board board;
   board.current_drive = dosformats::drive_of(ra);
   board.screen_folder = decode_screen_folder(ra, board.current_drive, config);
+  board.callers.reserve(9);
   for (int node = 1; radata::holds_record(useron, node); ++node) {
     board.callers.push_back(node_user(useron, node));
   }
