@@ -42,11 +42,12 @@ vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)
 # NOTHING.EXE: the floor VEMO.EXE's runs are measured against.
 vemo_dos_program(vemo_dos_nothing NOTHING bench/dos/nothing.cc)
 
-# The zip for DOS: VEMO.EXE, the sample colour file and a README.TXT with
-# DOS's CR LF line ends, side by side at its top (a folder of the zip's
-# own name would not be an 8.3 name).
+# The zip for DOS: VEMO.EXE, the sample colour file and a README.TXT, both
+# with DOS's CR LF line ends for DOS's editors, side by side at its top (a
+# folder of the zip's own name would not be an 8.3 name).
 configure_file(packaging/dos/README.TXT README.TXT @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${CMAKE_BINARY_DIR}/VEMO.EXE sample/c/RA/VEMO.COL
+configure_file(sample/c/RA/VEMO.COL VEMO.COL @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/VEMO.EXE ${CMAKE_BINARY_DIR}/VEMO.COL
   ${CMAKE_BINARY_DIR}/README.TXT DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME vemo)
