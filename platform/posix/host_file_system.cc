@@ -10,15 +10,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -263,11 +262,10 @@ class Walker {
   // is opened in one call, which lets the kernel walk it (and check every
   // step with the rights in use), and only the last name is looked up
   // here, in either letter case. Where root kept its rights, only a
-  // folder reached without any link goes this way (openat2's
-  // RESOLVE_NO_SYMLINKS), so that no link of another user is followed
-  // unchecked. Nothing where the full walk must look closer (a folder in
-  // another letter case, a link at the last name to follow, any refusal),
-  // or where the kernel has no openat2: the walk then also says what is
+  // folder reached without any link goes this way, so that no link of
+  // another user is followed unchecked. Nothing where the full walk must
+  // look closer (a folder in another letter case, a link on the way or at
+  // the last name to follow, any refusal): the walk then also says what is
   // wrong where.
   std::optional<Located> walk_as_written(const std::string& path,
                                          bool follow_last) const {
@@ -292,14 +290,38 @@ class Walker {
                    std::move(shown), std::move(shown_folder)};
   }
 
+  static constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
   int open_folder(const std::string& folder) const {
-    constexpr std::uint64_t kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    if (!access_.refuses_others_links) return open(folder.c_str(), kFlags);
-    open_how how{};
-    how.flags = kFlags;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    return static_cast<int>(
-        syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how));
+    return access_.refuses_others_links ? open_without_links(folder)
+                                        : open(folder.c_str(), kFolderFlags);
+  }
+
+  // The folder opened one name at a time from the root, each name refused
+  // if it is a link (O_NOFOLLOW with O_DIRECTORY), with no name copied but
+  // onto the stack: what openat2's RESOLVE_NO_SYMLINKS does, in calls every
+  // kernel (and valgrind) has. Nothing for a relative path or one with "."
+  // or "..", which the full walk works out.
+  static int open_without_links(const std::string& folder) {
+    if (!folder.starts_with('/')) return -1;
+    Descriptor at(open("/", kFolderFlags));
+    char name[NAME_MAX + 1];
+    for (std::size_t start = 1; start < folder.size() && at.get() >= 0;) {
+      std::size_t end = folder.find('/', start);
+      if (end == std::string::npos) end = folder.size();
+      const std::size_t length = end - start;
+      if (length > NAME_MAX) return -1;
+      if (length > 0) {
+        folder.copy(name, length, start);
+        name[length] = '\0';
+        if (std::string_view(name) == "." || std::string_view(name) == "..") {
+          return -1;
+        }
+        at = Descriptor(openat(at.get(), name, kFolderFlags | O_NOFOLLOW));
+      }
+      start = end + 1;
+    }
+    return at.release();
   }
 
   // Looks `step` up in `folder` without following a link, trying the other
