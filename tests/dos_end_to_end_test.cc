@@ -48,6 +48,9 @@ struct DosCase {
   std::string name;  // for the test log
   std::string ra;    // RA's value; empty: not set
   std::vector<std::string> args;
+  // The command line as the batch file writes it, where it is not `args`
+  // joined by spaces (for Linux, `args` stays what it means).
+  std::string batch_line = "";
   // The board's folder under C:, and what it holds.
   std::string board = "";
   std::string text_folder = "";  // CONFIG.RA's; empty: the board's TXT
@@ -97,6 +100,12 @@ std::vector<DosCase> table() {
        .args = {"1", host, colour("C:\\B05")},
        .board = "B05",
        .has_earlier_screen = true,
+       .node = 1},
+      {.name = "blanks, tabs and quotes as a batch file may write them",
+       .ra = "C:\\B09",
+       .args = {"1", host, colour("C:\\B09")},
+       .batch_line = "  1\t\"@bbs.example.org\"   /C\"C:\\B09\\VEMO.COL\"",
+       .board = "B09",
        .node = 1},
       {.name = "help, no arguments", .ra = "C:\\B01", .args = {}},
       {.name = "help, /?", .ra = "C:\\B01", .args = {"/?"}},
@@ -233,7 +242,11 @@ DosSession* run_session() {
     const DosCase& c = cases[i];
     batch += "SET RA=" + c.ra + "\r\n";
     batch += "C:\\VEMO.EXE";
-    for (const std::string& arg : c.args) batch += " " + dos_quote(arg);
+    if (!c.batch_line.empty()) {
+      batch += " " + c.batch_line;
+    } else {
+      for (const std::string& arg : c.args) batch += " " + dos_quote(arg);
+    }
     batch += " > D:\\" + case_file(i, "OUT") + "\r\n";
     // Words, not digits: "ECHO 1>" could be read as a redirection. DOSBox
     // opens an IF's redirection even when the condition is false, so both

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/command_tail.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/runtime.h"
 
@@ -49,31 +50,6 @@ namespace {
 // Where the PSP keeps what the program needs.
 constexpr std::uint16_t kEnvironmentSegment = 0x2C;
 constexpr std::uint16_t kCommandTail = 0x80;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The command tail split as DOS's C compilers split it: at spaces and tabs,
-// with double quotes keeping a blank inside an argument (and dropped).
-// Backslashes are kept as they are: they are DOS's separators.
-std::vector<std::string> split_tail(std::string_view tail) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < tail.size()) {
-    while (at < tail.size() && is_blank(tail[at])) ++at;
-    if (at == tail.size()) break;
-    std::string word;
-    bool quoted = false;
-    for (; at < tail.size() && (quoted || !is_blank(tail[at])); ++at) {
-      if (tail[at] == '"') {
-        quoted = !quoted;
-      } else {
-        word.push_back(tail[at]);
-      }
-    }
-    words.push_back(std::move(word));
-  }
-  return words;
-}
 
 }  // namespace
 
@@ -120,7 +96,7 @@ extern "C" void vemo_start(std::uint16_t psp) {
   // Kept for the whole run, as main()'s arguments are.
   static std::vector<std::string> words;
   static std::vector<char*> argv;
-  words = split_tail(tail);
+  words = split_command_tail(tail);
   words.insert(words.begin(), std::move(program));
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
