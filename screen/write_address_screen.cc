@@ -1,8 +1,8 @@
 #include "screen/write_address_screen.h"
 
+#include <cstring>
 #include <memory>
 
-#include "dosformats/dos_text.h"
 #include "dosformats/visible.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
@@ -14,8 +14,11 @@ using platform::unexpected;
 using radata::Failure;
 using radata::Fatal;
 
-// The file's size with the handle row: 1504 template bytes, 8 of them LF.
-constexpr std::size_t kScreenFileBytes = 1512;
+// The template bytes of a screen: every template once, and the shadow,
+// the blank box row and the row keeper as often again as they repeat.
+constexpr std::size_t kPieceBytes =
+    sizeof(ScreenTemplates) + sizeof(ScreenTemplates::shadow) +
+    sizeof(ScreenTemplates::box_blank) + 4 * sizeof(ScreenTemplates::row_keep);
 
 // Places `address` in `row`, with a note when it had to be cut.
 void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
@@ -30,11 +33,22 @@ void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
 }  // namespace
 
 std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
-  std::string screen;
-  screen.reserve(kScreenFileBytes);
+  // Assembled on the stack, with room for every byte to be an LF (each
+  // becomes CR LF), and copied out once: the screen is made of some twenty
+  // pieces, and growing a string piece by piece cost more than the copies.
+  char assembled[2 * kPieceBytes];
+  char* to = assembled;
   auto append = [&](std::initializer_list<std::string_view> pieces) {
     for (std::string_view piece : pieces) {
-      dosformats::append_dos_text(screen, piece);
+      for (std::size_t lf; (lf = piece.find('\n')) != piece.npos;) {
+        std::memcpy(to, piece.data(), lf);
+        to += lf;
+        *to++ = '\r';
+        *to++ = '\n';
+        piece.remove_prefix(lf + 1);
+      }
+      std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
     }
   };
   append({view(t.top_edge), view(t.title_bar), view(t.shadow),
@@ -43,7 +57,7 @@ std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
   if (!no_handles) append({view(t.handle_line), view(t.row_keep)});
   append({view(t.box_blank), view(t.row_keep), view(t.box_bottom),
           view(t.row_keep), view(t.footer_bar), view(t.shadow)});
-  return screen;
+  return std::string(assembled, to);
 }
 
 std::string screen_path(std::string_view output_directory, int node) {
