@@ -1,5 +1,6 @@
 #include "platform/dos/break_handlers.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/dos/dos_calls.h"
@@ -49,6 +50,18 @@ namespace {
 
 Console* console_to_restore = nullptr;
 
+// DOS paths are at most 128 bytes; fixed buffers, as the handler may not
+// use the heap.
+char undo_from[130];
+char undo_to[130];
+volatile bool undo_pending = false;
+
+void copy_path(char* to, const char* from) {
+  std::size_t i = 0;
+  for (; from[i] != '\0' && i + 1 < sizeof undo_from; ++i) to[i] = from[i];
+  to[i] = '\0';
+}
+
 // Sets interrupt vector `number` to `handler`, in the code segment.
 void set_vector(std::uint8_t number, void (*handler)()) {
   const auto offset =
@@ -66,9 +79,23 @@ void set_vector(std::uint8_t number, void (*handler)()) {
 
 }  // namespace
 
-extern "C" [[noreturn]] void vemo_on_break() {
+void restore_console_at_exit() {
   if (console_to_restore != nullptr) console_to_restore->restore_cursor();
+}
+
+void undo_on_break(const char* aside, const char* screen) {
+  undo_pending = false;
+  copy_path(undo_from, aside);
+  copy_path(undo_to, screen);
+  undo_pending = true;
+}
+
+void nothing_to_undo_on_break() { undo_pending = false; }
+
+extern "C" [[noreturn]] void vemo_on_break() {
+  restore_console_at_exit();
   remove_temporary_file();
+  if (undo_pending) rename_file(undo_from, undo_to);
   exit_program(1);
 }
 

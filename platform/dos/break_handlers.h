@@ -14,4 +14,14 @@ namespace vemo::platform::dos {
 // the run.
 void install_break_handlers(Console& console);
 
+// While an earlier screen stands aside under `aside` (its new one not yet
+// renamed in), Ctrl-C renames it back to `screen` before the run ends.
+// The paths are copied; set them to nothing once the swap is done.
+void undo_on_break(const char* aside, const char* screen);
+void nothing_to_undo_on_break();
+
+// Puts the console back as Ctrl-C would, for a run that ends some other
+// way without reaching the program's own ending (the runtime's errors).
+void restore_console_at_exit();
+
 }  // namespace vemo::platform::dos

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos/break_handlers.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/temporary_files.h"
 
@@ -127,16 +128,18 @@ class DosOutputFile final : public OutputFile {
     dos::close_file(made.ax);
     aside.resize(aside.find('\0'));
     dos::delete_file(aside.c_str());
+    // Ctrl-C between the two renames puts the earlier screen back too.
+    dos::undo_on_break(aside.c_str(), path_.c_str());
     if (const DosResult moved = dos::rename_file(path_.c_str(), aside.c_str());
         !moved) {
+      dos::nothing_to_undo_on_break();
       return error_for(moved, path_);
     }
-    if (const DosResult renamed =
-            dos::rename_file(temporary_.c_str(), path_.c_str());
-        !renamed) {
-      dos::rename_file(aside.c_str(), path_.c_str());
-      return error_for(renamed, path_);
-    }
+    const DosResult renamed =
+        dos::rename_file(temporary_.c_str(), path_.c_str());
+    if (!renamed) dos::rename_file(aside.c_str(), path_.c_str());
+    dos::nothing_to_undo_on_break();
+    if (!renamed) return error_for(renamed, path_);
     if (*earlier_attributes_ != 0) {
       dos::set_file_attributes(path_.c_str(), *earlier_attributes_);
     }

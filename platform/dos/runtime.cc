@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/dos/break_handlers.h"
 #include "platform/dos/dos_calls.h"
 
 extern "C" {
@@ -22,6 +23,7 @@ namespace {
 std::string environment_block;
 
 [[noreturn]] void die(const char* why) {
+  restore_console_at_exit();
   constexpr const char kPrefix[] = "\r\nVEMO: ";
   write_file(2, kPrefix, sizeof kPrefix - 1);
   std::uint16_t size = 0;
