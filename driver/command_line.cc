@@ -43,10 +43,10 @@ std::vector<std::string> command_line_slips(std::string_view host,
   }
   // The screen shows a control byte as "?": where it shows the host other
   // than given, the host holds one.
-  const std::string shown = screen::address_text("", host);
   const bool blank = host.find(' ') != std::string_view::npos;
-  const bool control = shown != host;
+  const bool control = !screen::shows_as_typed(host);
   if (blank || control) {
+    const std::string shown = screen::address_text("", host);
     const std::string what = blank && control ? "a blank and a control byte"
                              : blank          ? "a blank"
                                               : "a control byte";

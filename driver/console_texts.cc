@@ -96,7 +96,8 @@ void show_contact(Console& console) {
 
 void show_status(Console& console, std::string_view text) {
   bullet_line(console, "\n\r");
-  print_in(console, colour::kGreen, text);
+  print_in(console, colour::kGreen, " ");
+  console.print(text);
   console.set_colour(colour::kBlue);
 }
 

@@ -27,8 +27,8 @@ inline constexpr std::string_view kBullet = "\xFE";
 void show_title(platform::Console& console);
 void show_usage(platform::Console& console);
 void show_contact(platform::Console& console);
-// One status line: a bullet on a new line, `text` in green (printed as it
-// is), and blue left as the current colour.
+// One status line: a bullet on a new line, a blank and `text` in green
+// (printed as it is), and blue left as the current colour.
 void show_status(platform::Console& console, std::string_view text);
 
 }  // namespace vemo::driver

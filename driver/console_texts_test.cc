@@ -12,7 +12,7 @@ using testing::RecordingConsole;
 
 TEST(ShowStatus, BulletTextAndBlueLeftCurrent) {
   RecordingConsole console;
-  show_status(console, " 100% done");
+  show_status(console, "100% done");
   EXPECT_EQ(console.transcript, "{8}\n\r \xFE{2} 100% done{1}");
   EXPECT_EQ(console.current_colour, colour::kBlue);
 }

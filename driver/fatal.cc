@@ -23,7 +23,7 @@ void fail(platform::Console& console, Fatal fatal) {
 
 void fail(platform::Console& console, const radata::Failure& failure) {
   if (!failure.where_and_why.empty()) {
-    show_status(console, " " + failure.where_and_why);
+    show_status(console, failure.where_and_why);
   }
   fail(console, failure.fatal);
 }

@@ -19,7 +19,7 @@ class ConsoleNotes final : public screen::Notes {
 
  private:
   void take(std::string_view text, screen::NoteKind) override {
-    show_status(console_, " " + std::string(text));
+    show_status(console_, text);
   }
 
   platform::Console& console_;
@@ -33,7 +33,7 @@ int finish(platform::Console& console) {
   console.flush();
   const bool written =
       platform::write_standard_output(dosformats::to_dos_text("\r\n"));
-  if (!written) show_status(console, " Unable to write to standard output...");
+  if (!written) show_status(console, "Unable to write to standard output...");
   console.restore_cursor();
   // A console that could not be written to (a full disk under the log, a
   // reader that went away) is no success either, as for standard output.
@@ -77,7 +77,7 @@ int run_program(Arguments args, platform::Host& host) {
   apply_options(args, state);
   for (const std::string& slip : command_line_slips(
            args[1], args.size() > 2 ? args.subspan(2) : Arguments())) {
-    show_status(console, " " + slip);
+    show_status(console, slip);
   }
 
   // What the console holds so far goes out before the colour file is

@@ -33,6 +33,10 @@ std::string address_text(std::string_view name, std::string_view host) {
   return address;
 }
 
+bool shows_as_typed(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), is_control);
+}
+
 bool place_address(BoxRow& row, std::string_view address) {
   constexpr std::size_t kCells = box_row::kInteriorCells;
   const bool fits = address.size() <= kCells;

@@ -22,6 +22,9 @@ std::string normalise_name(std::string_view name);
 // argument over with a CR, which would otherwise break the screen's row.
 std::string address_text(std::string_view name, std::string_view host);
 
+// Whether address_text() shows `text` as it is: it holds no control byte.
+bool shows_as_typed(std::string_view text);
+
 // Puts `address` into the 70-cell interior of `row` (a box row). Up to 69
 // characters start at cell (72 - L) / 2, one right of centre, as the
 // screen has always placed them; 70 start at cell 0; a longer address is
