@@ -11,25 +11,27 @@ bool is_control(char c) {
   return byte < 0x20 || byte == 0x7F;
 }
 
+// A name's byte as the address shows it.
+char normalised(char c) {
+  if (c == ' ') return '.';
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return is_control(c) ? '?' : c;
+}
+
 }  // namespace
 
 std::string normalise_name(std::string_view name) {
   std::string out(name);
-  for (char& c : out) {
-    if (c == ' ') {
-      c = '.';
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    } else if (is_control(c)) {
-      c = '?';
-    }
-  }
+  for (char& c : out) c = normalised(c);
   return out;
 }
 
 std::string address_text(std::string_view name, std::string_view host) {
-  std::string address = normalise_name(name);
-  for (char c : host) address.push_back(is_control(c) ? '?' : c);
+  // Made at its full size at once: one of the few strings of every run.
+  std::string address(name.size() + host.size(), '\0');
+  char* to = address.data();
+  for (const char c : name) *to++ = normalised(c);
+  for (const char c : host) *to++ = is_control(c) ? '?' : c;
   return address;
 }
 

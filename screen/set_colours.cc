@@ -1,37 +1,27 @@
 #include "screen/set_colours.h"
 
-#include <algorithm>
-#include <array>
 #include <span>
 #include <string_view>
 
 namespace vemo::screen {
 namespace {
 
-// The two characters each ANSI colour digit stands for, as foreground and
-// as background.
-constexpr std::array<std::string_view, 8> ForegroundCodes = {
-    "30", "31", "32", "33", "34", "35", "36", "37"};
-constexpr std::array<std::string_view, 8> BackgroundCodes = {
-    "40", "41", "42", "43", "44", "45", "46", "47"};
-
-std::size_t digit(char c) { return static_cast<std::size_t>(c - '0'); }
-
-void put(std::span<char> row, std::size_t at, std::string_view code) {
-  std::copy(code.begin(), code.end(), row.begin() + static_cast<long>(at));
+// An ANSI colour is "3" (foreground) or "4" (background) and the colour
+// digit, which the setting holds as it is ("0" to "7").
+void put_colour(std::span<char> row, std::size_t at, char kind, char digit) {
+  row[at] = kind;
+  row[at + 1] = digit;
 }
 
 void set_background(std::span<char> row, std::size_t sequence,
                     const ColourSetting& setting) {
-  put(row, sequence + kBackgroundAt,
-      BackgroundCodes[digit(setting.background)]);
+  put_colour(row, sequence + kBackgroundAt, '4', setting.background);
 }
 
 void set_all(std::span<char> row, std::size_t sequence,
              const ColourSetting& setting) {
   row[sequence + kAttributeAt] = setting.attribute;
-  put(row, sequence + kForegroundAt,
-      ForegroundCodes[digit(setting.foreground)]);
+  put_colour(row, sequence + kForegroundAt, '3', setting.foreground);
   set_background(row, sequence, setting);
 }
 
