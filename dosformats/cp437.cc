@@ -31,30 +31,28 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
 
 // Every code point of the table lies between U+0080 and U+FFFF: two or
 // three bytes of UTF-8.
-void append_utf8(std::string& out, std::uint16_t code_point) {
-  char bytes[3];
+// Writes `code_point` (below 0x10000) as UTF-8 at `out`; returns the end.
+char* put_utf8(char* out, std::uint16_t code_point) {
   if (code_point < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | (code_point >> 6));
-    bytes[1] = static_cast<char>(0x80 | (code_point & 0x3F));
-    out.append(bytes, 2);
+    *out++ = static_cast<char>(0xC0 | (code_point >> 6));
+    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
   } else {
-    bytes[0] = static_cast<char>(0xE0 | (code_point >> 12));
-    bytes[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (code_point & 0x3F));
-    out.append(bytes, 3);
+    *out++ = static_cast<char>(0xE0 | (code_point >> 12));
+    *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
   }
+  return out;
 }
 
-// Whether any of the eight bytes at `at` has its top bit set.
 bool any_upper_half(std::string_view text, std::size_t at) {
   std::uint64_t word;
   std::memcpy(&word, text.data() + at, sizeof word);
   return (word & 0x8080808080808080ULL) != 0;
 }
 
-}  // namespace
-
-void append_cp437_as_utf8(std::string& out, std::string_view text) {
+// Writes `text` converted at `out`, which has room for three bytes a byte;
+// returns the end.
+char* put_as_utf8(std::string_view text, char* out) {
   std::size_t run = 0;  // start of the bytes below 128 not yet copied
   for (std::size_t at = 0; at < text.size(); ++at) {
     // Console text is mostly plain ASCII: skip it eight bytes at a time.
@@ -62,12 +60,27 @@ void append_cp437_as_utf8(std::string& out, std::string_view text) {
     if (at >= text.size()) break;
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte >= 0x80) {
-      out.append(text.substr(run, at - run));
-      append_utf8(out, kUpperHalf[byte - 0x80]);
+      std::memcpy(out, text.data() + run, at - run);
+      out = put_utf8(out + (at - run), kUpperHalf[byte - 0x80]);
       run = at + 1;
     }
   }
-  out.append(text.substr(run));
+  std::memcpy(out, text.data() + run, text.size() - run);
+  return out + (text.size() - run);
+}
+
+}  // namespace
+
+// A piece at a time through a buffer on the stack, so that `out` grows by
+// one append a piece rather than one for each glyph.
+void append_cp437_as_utf8(std::string& out, std::string_view text) {
+  constexpr std::size_t kPiece = 1024;
+  char converted[3 * kPiece];
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, kPiece);
+    out.append(converted, put_as_utf8(piece, converted));
+    text.remove_prefix(piece.size());
+  }
 }
 
 }  // namespace vemo::dosformats
