@@ -2,6 +2,7 @@
 // an interrupted run can still remove it.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace vemo::platform {
@@ -14,7 +15,12 @@ void forget_temporary_file();
 void remove_temporary_file();
 
 // The host's removal of a file by its NUL-terminated path, as the handler
-// needs it: no allocation, no lock (platform/posix, platform/windows).
+// needs it: no allocation, no lock (platform/posix, platform/windows,
+// platform/dos).
 void remove_file_at_once(const char* path);
+
+// The host's fixed room for the noted path: as long as any path the host
+// gives a file, and no longer, as DOS's memory is short.
+std::span<char> temporary_path_room();
 
 }  // namespace vemo::platform

@@ -69,4 +69,10 @@ std::string os_error_text(int os_error) {
 
 void remove_file_at_once(const char* path) { dos::delete_file(path); }
 
+// DOS's paths are at most 128 bytes.
+std::span<char> temporary_path_room() {
+  static char room[130];
+  return room;
+}
+
 }  // namespace vemo::platform

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 
 #include "platform/temporary_files.h"
@@ -17,5 +18,11 @@ std::string os_error_text(int os_error) { return std::strerror(os_error); }
 
 // unlink() is async-signal-safe.
 void remove_file_at_once(const char* path) { unlink(path); }
+
+// The longest path the kernel takes.
+std::span<char> temporary_path_room() {
+  static char room[PATH_MAX];
+  return room;
+}
 
 }  // namespace vemo::platform

@@ -42,4 +42,10 @@ void remove_file_at_once(const char* path) {
   }
 }
 
+// As long as the widened path above can be.
+std::span<char> temporary_path_room() {
+  static char room[4096];
+  return room;
+}
+
 }  // namespace vemo::platform
