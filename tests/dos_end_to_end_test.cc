@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,8 +220,8 @@ std::string dos_quote(const std::string& arg) {
   return arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"";
 }
 
-DosSession* run_session() {
-  auto* session = new DosSession;
+std::unique_ptr<DosSession> run_session() {
+  auto session = std::make_unique<DosSession>();
   const fs::path build = VEMO_DOS_BUILD_DIR;
   if (!fs::exists(build / "VEMO.EXE") || !fs::exists(build / "SCRDUMP.EXE")) {
     session->skipped = "build the dos preset first (" + build.string() + ")";
@@ -285,7 +286,8 @@ DosSession* run_session() {
 }
 
 const DosSession& session() {
-  static const DosSession* const once = run_session();
+  // Destroyed at exit, which removes the drives and DOSBox's files.
+  static const std::unique_ptr<DosSession> once = run_session();
   return *once;
 }
 
