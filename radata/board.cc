@@ -62,7 +62,7 @@ Board decode_board(std::string ra, std::string_view config,
   Board board;
   board.current_drive = dosformats::drive_of(ra);
   board.screen_folder = decode_screen_folder(ra, board.current_drive, config);
-  board.callers.reserve(9);
+  board.callers.reserve(useron.size() / kUseronRecordSize);
   for (int node = 1; radata::holds_record(useron, node); ++node) {
     board.callers.push_back(node_user(useron, node));
   }
