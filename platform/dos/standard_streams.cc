@@ -21,15 +21,7 @@ bool write_all(std::uint16_t handle, std::string_view bytes) {
   return true;
 }
 
-bool is_console(std::uint16_t handle) {
-  const dos::DosResult device = dos::device_information(handle);
-  // A character device that is the standard output or input.
-  return device && (device.dx & 0x80) != 0 && (device.dx & 0x03) != 0;
-}
-
 }  // namespace
-
-void prepare_standard_streams() {}
 
 bool write_standard_output(std::string_view bytes) {
   return write_all(1, bytes);
@@ -39,9 +31,8 @@ bool write_standard_error(std::string_view bytes) {
   return write_all(2, bytes);
 }
 
-// read_standard_input() is vemo-view's alone, which DOS does not get.
-
-bool standard_output_is_terminal() { return is_console(1); }
-bool standard_error_is_terminal() { return is_console(2); }
+// The rest of standard_streams.h (getting the streams ready, reading
+// standard input, asking for a terminal) serves vemo-view and the hosts'
+// ANSI console, which DOS does not get: its console is the BIOS's.
 
 }  // namespace vemo::platform
