@@ -169,35 +169,30 @@ std::string case_file(std::size_t index, std::string_view extension) {
 
 constexpr std::string_view kEarlierScreen = "the earlier caller's screen";
 
-// The boards of the table under `drives` (folders c and e), as DOS sees
-// them; made twice, for DOSBox and for the Linux build.
-void make_boards(const fs::path& drives) {
+// The boards of the table in `dir`, under `drives` (folders c and e), as
+// DOS sees them; made twice, for DOSBox and for the Linux build.
+void make_boards(const TemporaryDirectory& dir, const std::string& drives) {
   const std::string sample =
       read_file(fs::path(VEMO_SOURCE_DIR) / "sample/c/RA/USERON.BBS");
   const std::string colours =
       read_file(fs::path(VEMO_SOURCE_DIR) / "sample/c/RA/VEMO.COL");
-  fs::create_directories(drives / "c");
-  fs::create_directories(drives / "e/TXT");
+  dir.make_directory(drives + "c");
+  dir.make_directory(drives + "e/TXT");
   for (const DosCase& c : table()) {
     if (c.board.empty()) continue;
-    const fs::path board = drives / "c" / c.board;
-    fs::create_directories(board);
+    const std::string board = drives + "c/" + c.board + "/";
     const std::string text =
         c.text_folder.empty() ? "C:\\" + c.board + "\\TXT" : c.text_folder;
-    auto write = [](const fs::path& path, std::string_view bytes) {
-      std::ofstream(path, std::ios::binary)
-          .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    };
-    write(board / "CONFIG.RA", radata::encode_config(text));
-    write(board / "VEMO.COL", colours);
-    if (c.has_useron) write(board / "USERON.BBS", sample);
+    dir.write(board + "CONFIG.RA", radata::encode_config(text));
+    dir.write(board + "VEMO.COL", colours);
+    if (c.has_useron) dir.write(board + "USERON.BBS", sample);
     if (c.text_folder.empty() && c.has_text_folder) {
-      fs::create_directories(board / "TXT");
+      dir.make_directory(board + "TXT");
     }
     if (c.has_earlier_screen || !c.text_folder.empty()) {
-      const fs::path folder =
-          c.text_folder.empty() ? board / "TXT" : drives / "e/TXT";
-      write(folder / "NETADDR1.ANS", kEarlierScreen);
+      const std::string folder =
+          c.text_folder.empty() ? board + "TXT/" : drives + "e/TXT/";
+      dir.write(folder + "NETADDR1.ANS", kEarlierScreen);
     }
   }
 }
@@ -232,7 +227,7 @@ std::unique_ptr<DosSession> run_session() {
     return session;
   }
   const fs::path drives = session->dir.path() / "dos";
-  make_boards(drives);
+  make_boards(session->dir, "dos/");
   fs::create_directories(drives / "d");
   fs::copy_file(build / "VEMO.EXE", drives / "c/VEMO.EXE");
   fs::copy_file(build / "SCRDUMP.EXE", drives / "d/SCRDUMP.EXE");
@@ -410,7 +405,7 @@ TEST(Dos, EveryCaseAsTheLinuxBuildRunsIt) {
   VEMO_NEEDS_DOS();
   // The same boards for the Linux build, its drives mapped.
   TemporaryDirectory linux_side;
-  make_boards(linux_side.path());
+  make_boards(linux_side, "");
   const std::vector<DosCase> cases = table();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const DosCase& c = cases[i];
