@@ -14,8 +14,6 @@ char to_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool is_dot_name(std::string_view name) { return name == "." || name == ".."; }
-
 // DOS takes the slash as a separator too.
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -32,25 +30,36 @@ void for_each_name(std::string_view rest, Visit visit) {
   }
 }
 
-bool has_dot_names(std::string_view rest) {
-  bool found = false;
-  for_each_name(rest, [&](std::string_view name) {
-    found = is_dot_name(name);
-    return !found;
-  });
-  return found;
+// Whether a name of `rest` is "." or "..". Most paths hold a dot only in
+// a file name ("CONFIG.RA"), so only the dots are looked at.
+bool holds_dot_names(std::string_view rest) {
+  for (std::size_t dot = rest.find('.'); dot != std::string_view::npos;
+       dot = rest.find('.', dot + 1)) {
+    if (dot > 0 && !is_separator(rest[dot - 1])) continue;
+    std::size_t end = dot + 1;
+    if (end < rest.size() && rest[end] == '.') ++end;
+    if (end == rest.size() || is_separator(rest[end])) return true;
+  }
+  return false;
+}
+
+// Appends `rest` to `out` with each backslash made `separator`.
+void append_separated(std::string& out, std::string_view rest, char separator) {
+  const std::size_t start = out.size();
+  out.append(rest);
+  if (separator == '\\') return;
+  for (std::size_t at = out.find('\\', start); at != std::string::npos;
+       at = out.find('\\', at + 1)) {
+    out[at] = separator;
+  }
 }
 
 // Appends `rest`, the part of a path after its drive, to `out` with "."
 // and ".." worked out as DOS works them out: ".." at the root stays at the
 // root, so that "C:\..\..\X" (or "C:/../../X") is "C:\X" and no path leaves
-// its drive. Paths without such names are kept byte for byte (a doubled
-// backslash and all), which is also the common case and costs one look.
+// its drive. Only for paths that hold such names: the others are kept byte
+// for byte (a doubled backslash and all).
 void append_within_drive(std::string& out, std::string_view rest) {
-  if (!has_dot_names(rest)) {
-    out.append(rest);
-    return;
-  }
   std::vector<std::string_view> names;
   for_each_name(rest, [&](std::string_view name) {
     if (name == "..") {
@@ -79,6 +88,11 @@ char drive_of(std::string_view dos_path) {
     return to_upper(dos_path[0]);
   }
   return 0;
+}
+
+bool has_dot_names(std::string_view dos_path) {
+  return holds_dot_names(drive_of(dos_path) != 0 ? dos_path.substr(2)
+                                                 : dos_path);
 }
 
 MappedPath map_dos_path(std::string_view dos_path,
@@ -115,14 +129,13 @@ MappedPath map_dos_path(std::string_view dos_path,
       return mapped;
     }
   }
-  const std::size_t start = mapped.host_path.size();
-  if (drive != 0) {
-    append_within_drive(mapped.host_path, rest);
+  if (drive == 0 || !holds_dot_names(rest)) {
+    append_separated(mapped.host_path, rest, rules.separator);
   } else {
-    mapped.host_path.append(rest);
+    std::string within;
+    append_within_drive(within, rest);
+    append_separated(mapped.host_path, within, rules.separator);
   }
-  std::replace(mapped.host_path.begin() + static_cast<long>(start),
-               mapped.host_path.end(), '\\', rules.separator);
   return mapped;
 }
 

@@ -33,6 +33,11 @@ std::string drive_variable(char drive);
 // The drive letter (in capitals) that `dos_path` begins with, or 0.
 char drive_of(std::string_view dos_path);
 
+// Whether a name of `dos_path` after its drive is "." or "..", which
+// mapping works out: a path without any maps byte for byte, so a name
+// appended to it maps by appending it to its host path.
+bool has_dot_names(std::string_view dos_path);
+
 // Maps a DOS path: every backslash becomes the host's separator, and a
 // leading drive "X:" becomes the value of VEMO_DRIVE_X (on a host whose
 // drives are native, "X:" itself where that is not set). A path that starts

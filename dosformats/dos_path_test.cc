@@ -43,6 +43,9 @@ TEST(MapDosPath, SeparatorsAndDrives) {
       {"C:\\..", "/srv/bbs/c/", 0},
       {"\\..\\..\\ETC", "/../../ETC", 0},  // on no drive: as written
       {"C:\\RA\\...", "/srv/bbs/c/RA/...", 0},
+      {"C:\\RA\\..X\\.COL\\X.", "/srv/bbs/c/RA/..X/.COL/X.",
+       0},  // no dot names
+      {"C:.", "/srv/bbs/c/", 0},
       {"C:/../../ETC", "/srv/bbs/c/ETC", 0},  // DOS's other separator
       {"C:\\RA/..\\../ETC/X", "/srv/bbs/c/ETC/X", 0},
   };

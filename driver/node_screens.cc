@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "dosformats/dos_path.h"
 #include "driver/fatal.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
@@ -38,25 +37,25 @@ std::string node_prefix(int node) {
 
 NodeScreens::NodeScreens(const platform::Environment& environment,
                          platform::FileSystem& files, screen::Notes& log,
-                         std::string ra, screen::ScreenRequest request)
+                         radata::SystemFolder folder,
+                         screen::ScreenRequest request)
     : environment_(environment),
       files_(files),
       log_(log),
-      ra_(std::move(ra)),
+      folder_(std::move(folder)),
       request_(std::move(request)) {}
 
 std::vector<std::string> NodeScreens::refresh() {
-  const char drive = dosformats::drive_of(ra_);
   std::vector<std::string> interesting;
-  for (const std::string& dos_path :
-       {ra_ + "\\CONFIG.RA", ra_ + "\\USERON.BBS"}) {
-    auto host_path = radata::host_path_for(environment_, {dos_path, drive});
-    if (host_path) interesting.push_back(std::move(*host_path));
+  for (const std::string_view name : {"CONFIG.RA", "USERON.BBS"}) {
+    interesting.push_back(
+        radata::file_in(environment_, folder_, name).host_path);
   }
 
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
-  const auto board = radata::load_board(environment_, files_, kLastNode + 1);
+  const auto board =
+      radata::load_board(environment_, files_, folder_, kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;

@@ -12,6 +12,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "radata/board.h"
+#include "radata/board_path.h"
 #include "screen/notes.h"
 #include "screen/palette.h"
 #include "screen/screen_request.h"
@@ -24,8 +25,8 @@ class NodeScreens {
   // `request` holds the host argument and the options; its node number is
   // set for each node in turn. Every line for the log goes to `log`.
   NodeScreens(const platform::Environment& environment,
-              platform::FileSystem& files, screen::Notes& log, std::string ra,
-              screen::ScreenRequest request);
+              platform::FileSystem& files, screen::Notes& log,
+              radata::SystemFolder folder, screen::ScreenRequest request);
 
   // Reads the board's files and writes the screen of each node that
   // USERON.BBS holds a record for, or that had one before (it gets the
@@ -61,7 +62,7 @@ class NodeScreens {
   const platform::Environment& environment_;
   platform::FileSystem& files_;
   screen::Notes& log_;
-  std::string ra_;
+  const radata::SystemFolder folder_;
   screen::ScreenRequest request_;
   // What was last put in place for each node, 1 to 9 (0 unused).
   std::array<std::optional<screen::PreparedScreen>, kLastNode + 1> written_;

@@ -59,17 +59,15 @@ int run_program(Arguments args, platform::Host& host) {
   // board's files.
   state.node_number = convert_node_number(args[0]);
   if (!is_valid_node(state.node_number)) fail(console, Fatal::kBadNodeNumber);
+  const auto folder = radata::locate_system_folder(host.environment);
+  if (!folder) fail(console, folder.error());
   // Run by root, the board's own user from here on: before any of the
-  // board's files is opened. Without a system folder there is nothing to
-  // open, and loading says why.
-  if (const auto folder = radata::system_folder(host.environment)) {
-    if (const auto refused = host.take_on_board_user(*folder)) {
-      fail(console,
-           radata::Failure{Fatal::kConfigUnreadable, *refused + "..."});
-    }
+  // board's files is opened.
+  if (const auto refused = host.take_on_board_user(folder->host_path)) {
+    fail(console, radata::Failure{Fatal::kConfigUnreadable, *refused + "..."});
   }
-  const auto board =
-      radata::load_board(host.environment, host.files, state.node_number);
+  const auto board = radata::load_board(host.environment, host.files, *folder,
+                                        state.node_number);
   if (!board) fail(console, board.error());
 
   if (!is_valid_host_argument(args[1])) fail(console, Fatal::kBadHostname);

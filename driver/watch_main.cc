@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "dosformats/cp437.h"
-#include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
 #include "driver/node_screens.h"
 #include "driver/version.h"
@@ -65,26 +64,21 @@ int main(int argc, char** argv) {
   }
 
   const platform::HostEnvironment environment;
-  const std::optional<std::string> ra(environment.get("RA"));
-  if (!ra || ra->empty()) {
-    log.note(
-        "RA is not set - set it to the board's system folder, as in "
-        "RA='C:\\RA' (vemo-watch --help tells more)");
-    return 1;
-  }
   // The environment does not change while the service runs: a drive that
   // is not mapped now never will be.
-  const auto system_folder =
-      radata::host_path_for(environment, {*ra, dosformats::drive_of(*ra)});
+  const auto system_folder = radata::locate_system_folder(environment);
   if (!system_folder) {
-    log.note(system_folder.error());
+    log.note(system_folder.error().fatal == radata::Fatal::kRaNotSet
+                 ? "RA is not set - set it to the board's system folder, as "
+                   "in RA='C:\\RA' (vemo-watch --help tells more)"
+                 : system_folder.error().where_and_why);
     return 1;
   }
   // Run by root, the board's own user from here on, before any of its
   // files is opened.
   platform::HostFileSystem files;
   {
-    auto access = platform::take_on_board_user(*system_folder);
+    auto access = platform::take_on_board_user(system_folder->host_path);
     if (!access) {
       log.note(access.error());
       return 1;
@@ -100,11 +94,12 @@ int main(int argc, char** argv) {
     log.note(waiter.error());
     return 1;
   }
-  driver::NodeScreens screens(environment, files, log, *ra, command->request);
+  driver::NodeScreens screens(environment, files, log, *system_folder,
+                              command->request);
   log.note(command->poll_milliseconds
-               ? "watching " + *ra + " every " +
+               ? "watching " + system_folder->dos_path + " every " +
                      std::to_string(*command->poll_milliseconds) + " ms"
-               : "watching " + *ra);
+               : "watching " + system_folder->dos_path);
   std::string watch_problem;
   // A folder first watched after the files were read may have changed in
   // between: then they are read again at once, a few times at most, before

@@ -72,25 +72,19 @@ Board decode_board(std::string ra, std::string_view config,
 
 platform::Expected<Board, Failure> load_board(
     const platform::Environment& environment, platform::FileSystem& files,
-    int last_node) {
-  const std::optional<std::string_view> set = environment.get("RA");
-  if (!set || set->empty()) return unexpected(Failure{Fatal::kRaNotSet, ""});
-  const std::string ra(*set);
-  const char drive = dosformats::drive_of(ra);
-  // RA is used as set: a trailing backslash gives a doubled one, which the
-  // host treats as one separator.
+    const SystemFolder& folder, int last_node) {
   const auto config = read_board_file(
-      environment, files, {ra + "\\CONFIG.RA", drive}, kConfigBytesUsed);
+      files, file_in(environment, folder, "CONFIG.RA"), kConfigBytesUsed);
   if (!config) {
     return unexpected(Failure{Fatal::kConfigUnreadable, config.error()});
   }
   const auto useron =
-      read_board_file(environment, files, {ra + "\\USERON.BBS", drive},
+      read_board_file(files, file_in(environment, folder, "USERON.BBS"),
                       useron_bytes_used(last_node));
   if (!useron) {
     return unexpected(Failure{Fatal::kUseronUnreadable, useron.error()});
   }
-  return decode_board(ra, *config, *useron);
+  return decode_board(folder.dos_path, *config, *useron);
 }
 
 }  // namespace vemo::radata

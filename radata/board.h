@@ -1,4 +1,4 @@
-// The board as the program needs it, decoded once from the RA variable,
+// The board as the program needs it, decoded once from its system folder,
 // CONFIG.RA and USERON.BBS: nothing after this looks at a record's bytes
 // or at RA again.
 #pragma once
@@ -12,6 +12,7 @@
 #include "platform/expected.h"
 #include "platform/file_system.h"
 #include "radata/board_failure.h"
+#include "radata/board_path.h"
 #include "radata/ra_records.h"
 
 namespace vemo::radata {
@@ -51,13 +52,13 @@ struct Board {
 Board decode_board(std::string ra, std::string_view config,
                    std::string_view useron);
 
-// Reads the start of %RA%\CONFIG.RA, then of %RA%\USERON.BBS as far as the
-// record of `last_node` reaches, and decodes them; however large the files
-// are, nothing more is read. Fails at the first step that goes wrong: RA
-// unset or empty, then CONFIG.RA, then USERON.BBS that cannot be opened
+// Reads the start of CONFIG.RA in the system folder, then of USERON.BBS
+// there as far as the record of `last_node` reaches, and decodes them;
+// however large the files are, nothing more is read. Fails at the first
+// step that goes wrong: CONFIG.RA, then USERON.BBS that cannot be opened
 // and read.
 platform::Expected<Board, Failure> load_board(
     const platform::Environment& environment, platform::FileSystem& files,
-    int last_node);
+    const SystemFolder& folder, int last_node);
 
 }  // namespace vemo::radata

@@ -31,13 +31,38 @@ platform::Expected<std::string, std::string> host_path_for(
                     " to its directory on this machine...");
 }
 
-std::optional<std::string> system_folder(
+platform::Expected<SystemFolder, Failure> locate_system_folder(
     const platform::Environment& environment) {
   const std::optional<std::string_view> ra = environment.get("RA");
-  if (!ra || ra->empty()) return std::nullopt;
-  auto folder = host_path_for(environment, {*ra, dosformats::drive_of(*ra)});
-  if (!folder) return std::nullopt;
-  return std::move(*folder);
+  if (!ra || ra->empty()) return unexpected(Failure{Fatal::kRaNotSet, ""});
+  SystemFolder folder{std::string(*ra), "", dosformats::drive_of(*ra)};
+  auto host_path =
+      host_path_for(environment, {folder.dos_path, folder.current_drive});
+  if (!host_path) {
+    return unexpected(Failure{Fatal::kConfigUnreadable, host_path.error()});
+  }
+  folder.host_path = std::move(*host_path);
+  return folder;
+}
+
+BoardFile file_in(const platform::Environment& environment,
+                  const SystemFolder& folder, std::string_view name) {
+  BoardFile file;
+  file.dos_path.reserve(folder.dos_path.size() + 1 + name.size());
+  file.dos_path.append(folder.dos_path).append(1, '\\').append(name);
+  // The folder mapped byte for byte, its drive already looked up: the
+  // name needs only appending. Otherwise its "." and ".." names are worked
+  // out for the whole path again.
+  if (!dosformats::has_dot_names(folder.dos_path)) {
+    file.host_path.reserve(folder.host_path.size() + 1 + name.size());
+    file.host_path.append(folder.host_path)
+        .append(1, platform::host_path_rules().separator)
+        .append(name);
+  } else if (auto host_path = host_path_for(
+                 environment, {file.dos_path, folder.current_drive})) {
+    file.host_path = std::move(*host_path);
+  }
+  return file;
 }
 
 platform::Expected<std::unique_ptr<platform::InputFile>, std::string>
@@ -51,12 +76,9 @@ open_board_file(const platform::Environment& environment,
 }
 
 platform::Expected<std::string, std::string> read_board_file(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const BoardPath& path, std::size_t max_bytes) {
-  const auto host_path = host_path_for(environment, path);
-  if (!host_path) return unexpected(host_path.error());
-  auto bytes = platform::read_prefix(files, *host_path, max_bytes);
-  if (!bytes) return unexpected(where_and_why(path.dos_path, bytes.error()));
+    platform::FileSystem& files, const BoardFile& file, std::size_t max_bytes) {
+  auto bytes = platform::read_prefix(files, file.host_path, max_bytes);
+  if (!bytes) return unexpected(where_and_why(file.dos_path, bytes.error()));
   return std::move(*bytes);
 }
 

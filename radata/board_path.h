@@ -13,6 +13,7 @@
 #include "platform/environment.h"
 #include "platform/expected.h"
 #include "platform/file_system.h"
+#include "radata/board_failure.h"
 
 namespace vemo::radata {
 
@@ -34,11 +35,31 @@ struct BoardPath {
 platform::Expected<std::string, std::string> host_path_for(
     const platform::Environment& environment, const BoardPath& path);
 
-// The host path of the board's system folder that RA names, or nothing
-// where RA is unset, empty or on a drive that is not mapped (and so names
-// no folder on this host).
-std::optional<std::string> system_folder(
+// The board's system folder, which RA names: as the board knows it and on
+// this host.
+struct SystemFolder {
+  std::string dos_path;
+  std::string host_path;
+  // The drive it is on (0 when RA is a host path): a path in the board's
+  // files that starts at a root lies on that drive.
+  char current_drive = 0;
+};
+
+// The folder RA names, or why there is none: RA unset or empty, or on a
+// drive that is not mapped (which keeps CONFIG.RA, the first file read
+// from it, from being read).
+platform::Expected<SystemFolder, Failure> locate_system_folder(
     const platform::Environment& environment);
+
+// A file of the system folder, such as "CONFIG.RA": its DOS path (RA as
+// set, a backslash and the name, so that a trailing backslash gives a
+// doubled one, which the host treats as one separator) and its host path.
+struct BoardFile {
+  std::string dos_path;
+  std::string host_path;
+};
+BoardFile file_in(const platform::Environment& environment,
+                  const SystemFolder& folder, std::string_view name);
 
 // Opens the file for reading, or says where and why it cannot be.
 platform::Expected<std::unique_ptr<platform::InputFile>, std::string>
@@ -48,7 +69,6 @@ open_board_file(const platform::Environment& environment,
 // Reads at most `max_bytes` from the start of the file, or says where and
 // why it cannot be read.
 platform::Expected<std::string, std::string> read_board_file(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const BoardPath& path, std::size_t max_bytes);
+    platform::FileSystem& files, const BoardFile& file, std::size_t max_bytes);
 
 }  // namespace vemo::radata
