@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
       log.note(access.error());
       return 1;
     }
-    if (!access->description.empty()) log.note(access->description);
+    if (const std::string described =
+            platform::describe(*access, system_folder->host_path);
+        !described.empty()) {
+      log.note(described);
+    }
     files.use(std::move(*access));
   }
 

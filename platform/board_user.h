@@ -23,8 +23,9 @@ struct BoardAccess {
   // symbolic link owned by any other user is not followed, as the kernel's
   // protected_symlinks does in shared folders.
   bool refuses_others_links = false;
-  // For a log: "acting as bbs (uid 1000, gid 1000)" and the like.
-  std::string description;
+  // The user and group IDs in use, for a log.
+  unsigned uid = 0;
+  unsigned gid = 0;
 };
 
 // Run by root, takes on the user that owns `folder` (the host path of the
@@ -35,5 +36,11 @@ struct BoardAccess {
 // reason when the switch failed; the process must not go on as root then.
 Expected<BoardAccess, std::string> take_on_board_user(
     const std::string& folder);
+
+// For a log, what `access` (taken on for `folder`) means: "acting as bbs
+// (uid 1000, gid 1000), the owner of /srv/bbs/c/RA" and the like; empty on
+// hosts with no users to take on. Made only when asked for: a one-shot run
+// never logs it.
+std::string describe(const BoardAccess& access, const std::string& folder);
 
 }  // namespace vemo::platform

@@ -44,21 +44,13 @@ Expected<BoardAccess, std::string> take_on_board_user(
     const std::string& folder) {
   // Not root: nothing to take on, and nothing to look up (vemo runs once
   // per caller, and the account files are not needed to say who it is).
-  if (geteuid() != 0) {
-    return BoardAccess{"", false,
-                       "acting with its own rights (" +
-                           ids(geteuid(), getegid()) + ")"};
-  }
+  if (geteuid() != 0) return BoardAccess{"", false, geteuid(), getegid()};
   const auto info = owner_of(folder);
   if (!info) {
     return unexpected("cannot look at " + folder +
                       " to learn whose board it is - " + std::strerror(errno));
   }
-  if (info->st_uid == 0) {
-    return BoardAccess{"", true,
-                       "acting as root, the owner of " + folder +
-                           "; symbolic links of other users are not followed"};
-  }
+  if (info->st_uid == 0) return BoardAccess{"", true, 0, getegid()};
   // A user without an entry gets the folder's group and no others: the
   // least that still reaches the board's files.
   Account account{"uid " + std::to_string(info->st_uid), info->st_uid,
@@ -90,10 +82,19 @@ Expected<BoardAccess, std::string> take_on_board_user(
     return unexpected("cannot act as " + account.name +
                       " - root could still be taken back");
   }
-  return BoardAccess{account.name, false,
-                     "acting as " + account.name + " (" +
-                         ids(account.uid, account.gid) + "), the owner of " +
-                         folder};
+  return BoardAccess{account.name, false, account.uid, account.gid};
+}
+
+std::string describe(const BoardAccess& access, const std::string& folder) {
+  if (!access.user.empty()) {
+    return "acting as " + access.user + " (" + ids(access.uid, access.gid) +
+           "), the owner of " + folder;
+  }
+  if (access.refuses_others_links) {
+    return "acting as root, the owner of " + folder +
+           "; symbolic links of other users are not followed";
+  }
+  return "acting with its own rights (" + ids(access.uid, access.gid) + ")";
 }
 
 }  // namespace vemo::platform

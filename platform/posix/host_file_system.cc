@@ -19,6 +19,7 @@
 #include <csignal>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -298,30 +299,35 @@ class Walker {
   }
 
   // The folder opened one name at a time from the root, each name refused
-  // if it is a link (O_NOFOLLOW with O_DIRECTORY), with no name copied but
-  // onto the stack: what openat2's RESOLVE_NO_SYMLINKS does, in calls every
-  // kernel (and valgrind) has. Nothing for a relative path or one with "."
-  // or "..", which the full walk works out.
+  // if it is a link (O_NOFOLLOW with O_DIRECTORY): what openat2's
+  // RESOLVE_NO_SYMLINKS does, in calls every kernel (and valgrind) has.
+  // The names are cut out of a copy of the path on the stack, in place.
+  // Nothing for a relative path, one too long or one with "." or "..",
+  // which the full walk works out.
   static int open_without_links(const std::string& folder) {
-    if (!folder.starts_with('/')) return -1;
-    Descriptor at(open("/", kFolderFlags));
-    char name[NAME_MAX + 1];
-    for (std::size_t start = 1; start < folder.size() && at.get() >= 0;) {
-      std::size_t end = folder.find('/', start);
-      if (end == std::string::npos) end = folder.size();
-      const std::size_t length = end - start;
-      if (length > NAME_MAX) return -1;
-      if (length > 0) {
-        folder.copy(name, length, start);
-        name[length] = '\0';
-        if (std::string_view(name) == "." || std::string_view(name) == "..") {
-          return -1;
-        }
-        at = Descriptor(openat(at.get(), name, kFolderFlags | O_NOFOLLOW));
+    char names[PATH_MAX];
+    if (!folder.starts_with('/') || folder.size() >= sizeof names) return -1;
+    folder.copy(names, folder.size());
+    char* const end = names + folder.size();
+    *end = '\0';
+    int at = open("/", kFolderFlags);
+    for (char* name = names + 1; name < end && at >= 0;) {
+      char* slash = static_cast<char*>(std::memchr(name, '/', end - name));
+      if (slash == nullptr) slash = end;
+      *slash = '\0';
+      if (name[0] == '.' &&
+          (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+        close(at);
+        return -1;
       }
-      start = end + 1;
+      if (slash > name) {
+        const int next = openat(at, name, kFolderFlags | O_NOFOLLOW);
+        close(at);
+        at = next;
+      }
+      name = slash + 1;
     }
-    return at.release();
+    return at;
   }
 
   // Looks `step` up in `folder` without following a link, trying the other

@@ -5,7 +5,9 @@
 namespace vemo::platform {
 
 Expected<BoardAccess, std::string> take_on_board_user(const std::string&) {
-  return BoardAccess{"", false, ""};
+  return BoardAccess{};
 }
+
+std::string describe(const BoardAccess&, const std::string&) { return ""; }
 
 }  // namespace vemo::platform
