@@ -33,31 +33,36 @@ void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
 }  // namespace
 
 std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
-  // Assembled on the stack, with room for every byte to be an LF (each
-  // becomes CR LF), and copied out once: the screen is made of some twenty
-  // pieces, and growing a string piece by piece cost more than the copies.
-  char assembled[2 * kPieceBytes];
+  // Assembled on the stack from pieces whose sizes the compiler knows, so
+  // that each copy is a few moves, then copied out once with every LF made
+  // CR LF (there are a handful): cheaper than looking for LFs piece by
+  // piece, or growing a string piece by piece.
+  char assembled[kPieceBytes];
   char* to = assembled;
-  auto append = [&](std::initializer_list<std::string_view> pieces) {
-    for (std::string_view piece : pieces) {
-      for (std::size_t lf; (lf = piece.find('\n')) != piece.npos;) {
-        std::memcpy(to, piece.data(), lf);
-        to += lf;
-        *to++ = '\r';
-        *to++ = '\n';
-        piece.remove_prefix(lf + 1);
-      }
-      std::memcpy(to, piece.data(), piece.size());
-      to += piece.size();
-    }
+  const auto put = [&to](const auto&... pieces) {
+    ((std::memcpy(to, pieces.data(), pieces.size()), to += pieces.size()),
+     ...);
   };
-  append({view(t.top_edge), view(t.title_bar), view(t.shadow),
-          view(t.underline), view(t.band), view(t.box_top), view(t.box_blank),
-          view(t.row_keep), view(t.name_line), view(t.row_keep)});
-  if (!no_handles) append({view(t.handle_line), view(t.row_keep)});
-  append({view(t.box_blank), view(t.row_keep), view(t.box_bottom),
-          view(t.row_keep), view(t.footer_bar), view(t.shadow)});
-  return std::string(assembled, to);
+  put(t.top_edge, t.title_bar, t.shadow, t.underline, t.band, t.box_top,
+      t.box_blank, t.row_keep, t.name_line, t.row_keep);
+  if (!no_handles) put(t.handle_line, t.row_keep);
+  put(t.box_blank, t.row_keep, t.box_bottom, t.row_keep, t.footer_bar,
+      t.shadow);
+
+  char text[2 * kPieceBytes];
+  char* out = text;
+  for (const char* from = assembled; from < to;) {
+    const auto* lf = static_cast<const char*>(
+        std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+    const char* end = lf != nullptr ? lf : to;
+    std::memcpy(out, from, static_cast<std::size_t>(end - from));
+    out += end - from;
+    if (lf == nullptr) break;
+    *out++ = '\r';
+    *out++ = '\n';
+    from = lf + 1;
+  }
+  return std::string(text, out);
 }
 
 std::string screen_path(std::string_view output_directory, int node) {
