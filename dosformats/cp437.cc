@@ -29,44 +29,61 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248-255
 };
 
-// Every code point of the table lies between U+0080 and U+FFFF: two or
-// three bytes of UTF-8.
-// Writes `code_point` (below 0x10000) as UTF-8 at `out`; returns the end.
-char* put_utf8(char* out, std::uint16_t code_point) {
+// The upper half as UTF-8, worked out at compile time: every code point
+// of the table lies between U+0080 and U+FFFF, two or three bytes, kept
+// in four so that each is copied in one move.
+struct Utf8Glyph {
+  char bytes[4];
+  std::size_t size;
+};
+
+constexpr Utf8Glyph utf8_of(std::uint16_t code_point) {
   if (code_point < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (code_point >> 6));
-    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xE0 | (code_point >> 12));
-    *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+    return {{static_cast<char>(0xC0 | (code_point >> 6)),
+             static_cast<char>(0x80 | (code_point & 0x3F)), 0, 0},
+            2};
   }
-  return out;
+  return {{static_cast<char>(0xE0 | (code_point >> 12)),
+           static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (code_point & 0x3F)), 0},
+          3};
 }
 
-bool any_upper_half(std::string_view text, std::size_t at) {
-  std::uint64_t word;
-  std::memcpy(&word, text.data() + at, sizeof word);
-  return (word & 0x8080808080808080ULL) != 0;
-}
+constexpr std::array<Utf8Glyph, 128> kUpperHalfUtf8 = [] {
+  std::array<Utf8Glyph, 128> glyphs{};
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    glyphs[i] = utf8_of(kUpperHalf[i]);
+  }
+  return glyphs;
+}();
 
-// Writes `text` converted at `out`, which has room for three bytes a byte;
-// returns the end.
+// Writes `text` converted at `out`, which has room for three bytes a byte
+// and one more; returns the end.
 char* put_as_utf8(std::string_view text, char* out) {
-  std::size_t run = 0;  // start of the bytes below 128 not yet copied
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    // Console text is mostly plain ASCII: skip it eight bytes at a time.
-    while (at + 8 <= text.size() && !any_upper_half(text, at)) at += 8;
-    if (at >= text.size()) break;
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x80) {
-      std::memcpy(out, text.data() + run, at - run);
-      out = put_utf8(out + (at - run), kUpperHalf[byte - 0x80]);
-      run = at + 1;
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from < end) {
+    // Console text is mostly plain ASCII: copied eight bytes at a time.
+    if (end - from >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        std::memcpy(out, &word, sizeof word);
+        out += sizeof word;
+        from += sizeof word;
+        continue;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(*from++);
+    if (byte < 0x80) {
+      *out++ = static_cast<char>(byte);
+    } else {
+      const Utf8Glyph& glyph = kUpperHalfUtf8[byte - 0x80];
+      std::memcpy(out, glyph.bytes, sizeof glyph.bytes);
+      out += glyph.size;
     }
   }
-  std::memcpy(out, text.data() + run, text.size() - run);
-  return out + (text.size() - run);
+  return out;
 }
 
 }  // namespace
@@ -75,7 +92,7 @@ char* put_as_utf8(std::string_view text, char* out) {
 // one append a piece rather than one for each glyph.
 void append_cp437_as_utf8(std::string& out, std::string_view text) {
   constexpr std::size_t kPiece = 1024;
-  char converted[3 * kPiece];
+  char converted[3 * kPiece + 1];
   while (!text.empty()) {
     const std::string_view piece = text.substr(0, kPiece);
     out.append(converted, put_as_utf8(piece, converted));
