@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -143,8 +143,10 @@ struct Located {
   // The path as shown in a reason: as given, with names in the letter case
   // found on disk.
   std::string shown;
-  // The shown path of the folder, for the temporary file's clean-up.
-  std::string shown_folder;
+  // How much of `shown` names the folder (up to its last separator), for
+  // the temporary file's clean-up; 0 where the last name came from a
+  // link's target, which only reading follows and needs no folder for.
+  std::size_t shown_folder_size = 0;
 };
 
 // One name still to be walked through, and where it stands in the shown
@@ -207,7 +209,7 @@ class Walker {
       if (failed == ENOENT) {
         if (last) {
           return Located{std::move(folder), step.name, std::nullopt, shown,
-                         folder_of(shown, step)};
+                         folder_size(step)};
         }
         return unexpected(problem(FileProblem::kFolderMissing, shown,
                                   shown.substr(0, shown_end)));
@@ -238,7 +240,7 @@ class Walker {
       }
       if (last) {
         return Located{std::move(folder), step.name, info, shown,
-                       folder_of(shown, step)};
+                       folder_size(step)};
       }
       if (!S_ISDIR(info.st_mode)) {
         return unexpected(problem(FileProblem::kNotAFolder, shown,
@@ -276,7 +278,8 @@ class Walker {
     }
     Step step{path.substr(slash + 1), slash + 1};
     if (step.name == "." || step.name == "..") return std::nullopt;
-    Descriptor folder(open_folder(slash == 0 ? "/" : path.substr(0, slash)));
+    Descriptor folder(open_folder(
+        slash == 0 ? "/" : std::string_view(path).substr(0, slash)));
     if (folder.get() < 0) return std::nullopt;
     std::string shown = path;
     struct stat info {};
@@ -285,31 +288,34 @@ class Walker {
     if (failed == 0 && S_ISLNK(info.st_mode) && follow_last) {
       return std::nullopt;
     }
-    std::string shown_folder = path.substr(0, slash + 1);
     return Located{std::move(folder), std::move(step.name),
                    failed == 0 ? std::optional(info) : std::nullopt,
-                   std::move(shown), std::move(shown_folder)};
+                   std::move(shown), slash + 1};
   }
 
   static constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-  int open_folder(const std::string& folder) const {
-    return access_.refuses_others_links ? open_without_links(folder)
-                                        : open(folder.c_str(), kFolderFlags);
+  // The folder `folder`, its path cut out of a longer one, opened without
+  // following a link of another user where root kept its rights.
+  int open_folder(std::string_view folder) const {
+    char path[PATH_MAX];
+    if (folder.size() >= sizeof path) return -1;
+    folder.copy(path, folder.size());
+    path[folder.size()] = '\0';
+    return access_.refuses_others_links
+               ? open_without_links(path, folder.size())
+               : open(path, kFolderFlags);
   }
 
   // The folder opened one name at a time from the root, each name refused
   // if it is a link (O_NOFOLLOW with O_DIRECTORY): what openat2's
   // RESOLVE_NO_SYMLINKS does, in calls every kernel (and valgrind) has.
-  // The names are cut out of a copy of the path on the stack, in place.
-  // Nothing for a relative path, one too long or one with "." or "..",
-  // which the full walk works out.
-  static int open_without_links(const std::string& folder) {
-    char names[PATH_MAX];
-    if (!folder.starts_with('/') || folder.size() >= sizeof names) return -1;
-    folder.copy(names, folder.size());
-    char* const end = names + folder.size();
-    *end = '\0';
+  // The names are cut out of `names`, a copy of the path, in place.
+  // Nothing for a relative path or one with "." or "..", which the full
+  // walk works out.
+  static int open_without_links(char* names, std::size_t size) {
+    if (names[0] != '/') return -1;
+    char* const end = names + size;
     int at = open("/", kFolderFlags);
     for (char* name = names + 1; name < end && at >= 0;) {
       char* slash = static_cast<char*>(std::memchr(name, '/', end - name));
@@ -352,12 +358,11 @@ class Walker {
     return 0;
   }
 
-  // The shown path of the folder that holds the last name.
-  static std::string folder_of(const std::string& shown, const Step& step) {
+  // How much of the shown path names the folder that holds the last name.
+  static std::size_t folder_size(const Step& step) {
     // A last name from a link's target: only reading follows one there,
     // and it needs no folder.
-    if (step.shown_at == std::string::npos) return "";
-    return shown.substr(0, step.shown_at);
+    return step.shown_at == std::string::npos ? 0 : step.shown_at;
   }
 
   BoardAccess access_;
@@ -550,7 +555,7 @@ HostFileSystem::open_for_reading(const std::string& path) {
     return unexpected(problem(kind, located->shown));
   }
   return std::unique_ptr<InputFile>(std::make_unique<HostInputFile>(
-      std::move(fd), located->shown, access_.user));
+      std::move(fd), std::move(located->shown), access_.user));
 }
 
 Expected<std::unique_ptr<OutputFile>, FileError>
@@ -580,7 +585,8 @@ HostFileSystem::create_replacement(const std::string& path) {
                          0600));
     const int error = errno;
     if (fd.get() >= 0) {
-      register_temporary_file(located->shown_folder + temporary);
+      register_temporary_file(
+          located->shown.substr(0, located->shown_folder_size) + temporary);
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (fd.get() < 0 && error == EEXIST) continue;
