@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   screen::ColourFileLines lines([&](int number, std::string_view line) {
     FUZZ_CHECK(number == last_number + 1);
     last_number = number;
-    FUZZ_CHECK(line.size() <= screen::ColourFileLines::kLineColumns);
+    FUZZ_CHECK(line.size() <= screen::kColourLineColumns);
     FUZZ_CHECK(line.find('\r') == std::string_view::npos);
     FUZZ_CHECK(line.find('\n') == std::string_view::npos);
     FUZZ_CHECK(line.find('\x1A') == std::string_view::npos);

@@ -174,7 +174,7 @@ TEST(ColourFileLines, NumbersEveryPhysicalLineAndCapsItsLength) {
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0], (std::pair<int, std::string>{1, ";c"}));
   EXPECT_EQ(seen[1], (std::pair<int, std::string>{2, ""}));
-  EXPECT_EQ(seen[2].second.size(), ColourFileLines::kLineColumns);
+  EXPECT_EQ(seen[2].second.size(), kColourLineColumns);
   EXPECT_EQ(seen[3], (std::pair<int, std::string>{4, "last"}));
 }
 
