@@ -176,6 +176,48 @@ void push_names(Steps& steps, std::string_view path, bool from_link) {
   std::reverse(steps.begin() + static_cast<long>(first), steps.end());
 }
 
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// The folder opened one name at a time from the root, each name refused
+// if it is a link (O_NOFOLLOW with O_DIRECTORY): what openat2's
+// RESOLVE_NO_SYMLINKS does, in calls every kernel (and valgrind) has.
+// The names are cut out of `names`, a copy of the path, in place.
+// Nothing for a relative path or one with "." or "..", which the full
+// walk works out.
+int open_without_links(char* names, std::size_t size) {
+  if (names[0] != '/') return -1;
+  char* const end = names + size;
+  int at = open("/", kFolderFlags);
+  for (char* name = names + 1; name < end && at >= 0;) {
+    char* slash = static_cast<char*>(std::memchr(name, '/', end - name));
+    if (slash == nullptr) slash = end;
+    *slash = '\0';
+    if (name[0] == '.' &&
+        (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+      close(at);
+      return -1;
+    }
+    if (slash > name) {
+      const int next = openat(at, name, kFolderFlags | O_NOFOLLOW);
+      close(at);
+      at = next;
+    }
+    name = slash + 1;
+  }
+  return at;
+}
+
+// The folder `folder`, its path cut out of a longer one; where root kept
+// its rights (`without_links`), without following any link on the way.
+int open_folder(std::string_view folder, bool without_links) {
+  char path[PATH_MAX];
+  if (folder.size() >= sizeof path) return -1;
+  folder.copy(path, folder.size());
+  path[folder.size()] = '\0';
+  return without_links ? open_without_links(path, folder.size())
+                       : open(path, kFolderFlags);
+}
+
 class Walker {
  public:
   explicit Walker(BoardAccess access) : access_(std::move(access)) {}
@@ -278,8 +320,9 @@ class Walker {
     }
     Step step{path.substr(slash + 1), slash + 1};
     if (step.name == "." || step.name == "..") return std::nullopt;
-    Descriptor folder(open_folder(
-        slash == 0 ? "/" : std::string_view(path).substr(0, slash)));
+    Descriptor folder(
+        open_folder(slash == 0 ? "/" : std::string_view(path).substr(0, slash),
+                    access_.refuses_others_links));
     if (folder.get() < 0) return std::nullopt;
     std::string shown = path;
     struct stat info {};
@@ -291,49 +334,6 @@ class Walker {
     return Located{std::move(folder), std::move(step.name),
                    failed == 0 ? std::optional(info) : std::nullopt,
                    std::move(shown), slash + 1};
-  }
-
-  static constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-
-  // The folder `folder`, its path cut out of a longer one, opened without
-  // following a link of another user where root kept its rights.
-  int open_folder(std::string_view folder) const {
-    char path[PATH_MAX];
-    if (folder.size() >= sizeof path) return -1;
-    folder.copy(path, folder.size());
-    path[folder.size()] = '\0';
-    return access_.refuses_others_links
-               ? open_without_links(path, folder.size())
-               : open(path, kFolderFlags);
-  }
-
-  // The folder opened one name at a time from the root, each name refused
-  // if it is a link (O_NOFOLLOW with O_DIRECTORY): what openat2's
-  // RESOLVE_NO_SYMLINKS does, in calls every kernel (and valgrind) has.
-  // The names are cut out of `names`, a copy of the path, in place.
-  // Nothing for a relative path or one with "." or "..", which the full
-  // walk works out.
-  static int open_without_links(char* names, std::size_t size) {
-    if (names[0] != '/') return -1;
-    char* const end = names + size;
-    int at = open("/", kFolderFlags);
-    for (char* name = names + 1; name < end && at >= 0;) {
-      char* slash = static_cast<char*>(std::memchr(name, '/', end - name));
-      if (slash == nullptr) slash = end;
-      *slash = '\0';
-      if (name[0] == '.' &&
-          (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
-        close(at);
-        return -1;
-      }
-      if (slash > name) {
-        const int next = openat(at, name, kFolderFlags | O_NOFOLLOW);
-        close(at);
-        at = next;
-      }
-      name = slash + 1;
-    }
-    return at;
   }
 
   // Looks `step` up in `folder` without following a link, trying the other
@@ -496,24 +496,46 @@ std::string temporary_name(const std::string& name) {
   return temporary;
 }
 
-// Opens `path` as it is written, where it names a regular file: with the
-// process's own rights (or the board user's) the kernel checks every step,
-// and a name found as written needs no walk. Nothing where the walk must
-// look closer: a missing name, another letter case, a refusal, anything
-// but a regular file, or a file swapped between the two looks.
-Descriptor open_as_written(const std::string& path) {
+// The regular file `name` of `folder` (AT_FDCWD for the current folder
+// or a whole path), opened without blocking; nothing where it is anything
+// else, a link included when `follow` is false, or was swapped between the
+// two looks.
+Descriptor open_regular(int folder, const char* name, bool follow) {
   struct stat named {};
-  if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+  if (fstatat(folder, name, &named, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(named.st_mode)) {
     return Descriptor();
   }
-  Descriptor fd(
-      open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  Descriptor fd(openat(folder, name,
+                       O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                           (follow ? 0 : O_NOFOLLOW)));
   struct stat opened {};
   if (fd.get() < 0 || fstat(fd.get(), &opened) != 0 ||
       opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
     return Descriptor();
   }
   return fd;
+}
+
+// Opens `path` as it is written, where it names a regular file, without
+// a walk: with the process's own rights (or the board user's) the kernel
+// checks every step; where root kept its rights, the folder is reached
+// without any link and the file must be no link either. Nothing where the
+// walk must look closer: a missing name, another letter case, a refusal, a
+// link, anything but a regular file, or a file swapped between two looks.
+Descriptor open_as_written(const std::string& path, bool refuses_others_links) {
+  if (!refuses_others_links) return open_regular(AT_FDCWD, path.c_str(), true);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return Descriptor();
+  const char* name = path.c_str() + slash + 1;
+  if (name[0] == '\0' || std::strcmp(name, ".") == 0 ||
+      std::strcmp(name, "..") == 0) {
+    return Descriptor();
+  }
+  const Descriptor folder(open_folder(
+      slash == 0 ? "/" : std::string_view(path).substr(0, slash), true));
+  if (folder.get() < 0) return Descriptor();
+  return open_regular(folder.get(), name, false);
 }
 
 }  // namespace
@@ -523,11 +545,10 @@ HostFileSystem::HostFileSystem(BoardAccess access)
 
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
-  if (!access_.refuses_others_links) {
-    if (Descriptor fd = open_as_written(path); fd.get() >= 0) {
-      return std::unique_ptr<InputFile>(
-          std::make_unique<HostInputFile>(std::move(fd), path, access_.user));
-    }
+  if (Descriptor fd = open_as_written(path, access_.refuses_others_links);
+      fd.get() >= 0) {
+    return std::unique_ptr<InputFile>(
+        std::make_unique<HostInputFile>(std::move(fd), path, access_.user));
   }
   const Walker walker(access_);
   auto located = walker.walk(path, true);
