@@ -44,7 +44,9 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
-void operator delete(void* pointer) noexcept {
+namespace {
+
+inline void give_back(void* pointer) {
   if (!in_arena(pointer)) {
     std::free(pointer);
     return;
@@ -55,6 +57,10 @@ void operator delete(void* pointer) noexcept {
   }
 }
 
+}  // namespace
+
+void operator delete(void* pointer) noexcept { give_back(pointer); }
+
 void operator delete(void* pointer, std::size_t) noexcept {
-  operator delete(pointer);
+  give_back(pointer);
 }

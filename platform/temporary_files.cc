@@ -13,13 +13,18 @@ volatile std::sig_atomic_t temporary_noted = 0;
 
 }  // namespace
 
-void register_temporary_file(std::string_view path) {
+void register_temporary_file(std::string_view folder, std::string_view name) {
   temporary_noted = 0;
   const std::span<char> room = temporary_path_room();
-  if (path.size() >= room.size()) return;
-  std::memcpy(room.data(), path.data(), path.size());
-  room[path.size()] = '\0';
+  if (folder.size() + name.size() >= room.size()) return;
+  std::memcpy(room.data(), folder.data(), folder.size());
+  std::memcpy(room.data() + folder.size(), name.data(), name.size());
+  room[folder.size() + name.size()] = '\0';
   temporary_noted = 1;
+}
+
+void register_temporary_file(std::string_view path) {
+  register_temporary_file("", path);
 }
 
 void forget_temporary_file() { temporary_noted = 0; }

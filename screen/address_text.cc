@@ -12,17 +12,34 @@ bool is_control(char c) {
 }
 
 // A name's byte as the address shows it.
-char normalised(char c) {
+constexpr char normalised(char c) {
+  const auto byte = static_cast<unsigned char>(c);
   if (c == ' ') return '.';
   if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return is_control(c) ? '?' : c;
+  return byte < 0x20 || byte == 0x7F ? '?' : c;
 }
+
+// Every byte's normalised form and its form in a host name, looked up
+// rather than worked out byte by byte.
+struct ByteTables {
+  char name[256];
+  char host[256];
+};
+constexpr ByteTables kTables = [] {
+  ByteTables tables{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    tables.name[byte] = normalised(c);
+    tables.host[byte] = byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+  return tables;
+}();
 
 }  // namespace
 
 std::string normalise_name(std::string_view name) {
   std::string out(name);
-  for (char& c : out) c = normalised(c);
+  for (char& c : out) c = kTables.name[static_cast<unsigned char>(c)];
   return out;
 }
 
@@ -30,8 +47,8 @@ std::string address_text(std::string_view name, std::string_view host) {
   // Made at its full size at once: one of the few strings of every run.
   std::string address(name.size() + host.size(), '\0');
   char* to = address.data();
-  for (const char c : name) *to++ = normalised(c);
-  for (const char c : host) *to++ = is_control(c) ? '?' : c;
+  for (const char c : name) *to++ = kTables.name[static_cast<unsigned char>(c)];
+  for (const char c : host) *to++ = kTables.host[static_cast<unsigned char>(c)];
   return address;
 }
 

@@ -489,9 +489,11 @@ std::string temporary_name(const std::string& name) {
       random[i] = static_cast<unsigned char>(seed >> (i * 8));
     }
   }
-  std::string temporary = "." + name + ".";
+  std::string temporary(name.size() + 2 + sizeof random, '.');
+  name.copy(temporary.data() + 1, name.size());
+  char* letter = temporary.data() + name.size() + 2;
   for (const unsigned char r : random) {
-    temporary += kLetters[r % (sizeof kLetters - 1)];
+    *letter++ = kLetters[r % (sizeof kLetters - 1)];
   }
   return temporary;
 }
@@ -606,8 +608,9 @@ HostFileSystem::create_replacement(const std::string& path) {
                          0600));
     const int error = errno;
     if (fd.get() >= 0) {
-      register_temporary_file(
-          located->shown.substr(0, located->shown_folder_size) + temporary);
+      register_temporary_file(std::string_view(located->shown)
+                                  .substr(0, located->shown_folder_size),
+                              temporary);
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (fd.get() < 0 && error == EEXIST) continue;
