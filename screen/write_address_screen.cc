@@ -66,8 +66,14 @@ std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
 }
 
 std::string screen_path(std::string_view output_directory, int node) {
-  return std::string(output_directory) + "\\NETADDR" + std::to_string(node) +
-         ".ANS";
+  constexpr std::string_view kPrefix = "\\NETADDR";
+  constexpr std::string_view kSuffix = ".ANS";
+  const std::string number = std::to_string(node);
+  std::string path;
+  path.reserve(output_directory.size() + kPrefix.size() + number.size() +
+               kSuffix.size());
+  path.append(output_directory).append(kPrefix).append(number).append(kSuffix);
+  return path;
 }
 
 MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
