@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_conventions.h"
 #include "tests/fake_environment.h"
 
 namespace vemo::radata {
@@ -46,6 +47,11 @@ TEST(LocateSystemFolder, SaysWhyThereIsNone) {
        "machine..."},
   };
   for (const auto& c : cases) {
+    // On Windows a drive without its variable is the host's own.
+    if (c.fatal != Fatal::kRaNotSet &&
+        platform::host_path_rules().native_drives) {
+      continue;
+    }
     const auto folder = locate_system_folder(c.env);
     ASSERT_FALSE(folder);
     EXPECT_EQ(folder.error().fatal, c.fatal);
