@@ -178,12 +178,14 @@ void push_names(Steps& steps, std::string_view path, bool from_link) {
 
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
+// "." and "..", which only the full walk works out.
+bool is_dot_name(std::string_view name) { return name == "." || name == ".."; }
+
 // The folder opened one name at a time from the root, each name refused
 // if it is a link (O_NOFOLLOW with O_DIRECTORY): what openat2's
 // RESOLVE_NO_SYMLINKS does, in calls every kernel (and valgrind) has.
 // The names are cut out of `names`, a copy of the path, in place.
-// Nothing for a relative path or one with "." or "..", which the full
-// walk works out.
+// Nothing for a relative path or one with "." or "..".
 int open_without_links(char* names, std::size_t size) {
   if (names[0] != '/') return -1;
   char* const end = names + size;
@@ -192,8 +194,7 @@ int open_without_links(char* names, std::size_t size) {
     char* slash = static_cast<char*>(std::memchr(name, '/', end - name));
     if (slash == nullptr) slash = end;
     *slash = '\0';
-    if (name[0] == '.' &&
-        (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+    if (is_dot_name(std::string_view(name, slash - name))) {
       close(at);
       return -1;
     }
@@ -218,6 +219,21 @@ int open_folder(std::string_view folder, bool without_links) {
                        : open(path, kFolderFlags);
 }
 
+// The folder that holds the last name of `path`, opened as open_folder
+// opens it, with `name_at` set to where that name starts; -1 where the
+// path names no folder, ends in a separator or ends in "." or "..".
+int open_parent(const std::string& path, bool without_links,
+                std::size_t& name_at) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == path.size() ||
+      is_dot_name(std::string_view(path).substr(slash + 1))) {
+    return -1;
+  }
+  name_at = slash + 1;
+  return open_folder(slash == 0 ? "/" : std::string_view(path).substr(0, slash),
+                     without_links);
+}
+
 class Walker {
  public:
   explicit Walker(BoardAccess access) : access_(std::move(access)) {}
@@ -233,8 +249,7 @@ class Walker {
     Steps steps;
     steps.reserve(16);
     push_names(steps, path, false);
-    Descriptor folder(open(path.starts_with('/') ? "/" : ".",
-                           O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder(open(path.starts_with('/') ? "/" : ".", kFolderFlags));
     if (folder.get() < 0) return unexpected(refusal(errno, shown));
     // The end of the shown path up to the name last walked through.
     std::size_t shown_end = path.starts_with('/') ? 1 : 0;
@@ -271,7 +286,7 @@ class Walker {
         if (length < 0) return unexpected(refusal(errno, shown));
         target.resize(static_cast<std::size_t>(length));
         if (target.starts_with('/')) {
-          folder = Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+          folder = Descriptor(open("/", kFolderFlags));
           if (folder.get() < 0) return unexpected(refusal(errno, shown));
         }
         push_names(steps, target, true);
@@ -288,8 +303,8 @@ class Walker {
         return unexpected(problem(FileProblem::kNotAFolder, shown,
                                   shown.substr(0, shown_end)));
       }
-      Descriptor next(openat(folder.get(), step.name.c_str(),
-                             O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      Descriptor next(
+          openat(folder.get(), step.name.c_str(), kFolderFlags | O_NOFOLLOW));
       if (next.get() < 0) return unexpected(refusal(errno, shown));
       folder = std::move(next);
     }
@@ -314,16 +329,10 @@ class Walker {
   // wrong where.
   std::optional<Located> walk_as_written(const std::string& path,
                                          bool follow_last) const {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash + 1 == path.size()) {
-      return std::nullopt;
-    }
-    Step step{path.substr(slash + 1), slash + 1};
-    if (step.name == "." || step.name == "..") return std::nullopt;
-    Descriptor folder(
-        open_folder(slash == 0 ? "/" : std::string_view(path).substr(0, slash),
-                    access_.refuses_others_links));
+    std::size_t name_at = 0;
+    Descriptor folder(open_parent(path, access_.refuses_others_links, name_at));
     if (folder.get() < 0) return std::nullopt;
+    Step step{path.substr(name_at), name_at};
     std::string shown = path;
     struct stat info {};
     const int failed = lookup(folder.get(), step, shown, info);
@@ -333,7 +342,7 @@ class Walker {
     }
     return Located{std::move(folder), std::move(step.name),
                    failed == 0 ? std::optional(info) : std::nullopt,
-                   std::move(shown), slash + 1};
+                   std::move(shown), name_at};
   }
 
   // Looks `step` up in `folder` without following a link, trying the other
@@ -345,7 +354,7 @@ class Walker {
       return 0;
     }
     const int error = errno;
-    if (error != ENOENT || step.name == "." || step.name == "..") return error;
+    if (error != ENOENT || is_dot_name(step.name)) return error;
     const auto entry = find_entry(folder, step.name);
     if (!entry) return ENOENT;
     if (fstatat(folder, entry->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -527,17 +536,10 @@ Descriptor open_regular(int folder, const char* name, bool follow) {
 // link, anything but a regular file, or a file swapped between two looks.
 Descriptor open_as_written(const std::string& path, bool refuses_others_links) {
   if (!refuses_others_links) return open_regular(AT_FDCWD, path.c_str(), true);
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return Descriptor();
-  const char* name = path.c_str() + slash + 1;
-  if (name[0] == '\0' || std::strcmp(name, ".") == 0 ||
-      std::strcmp(name, "..") == 0) {
-    return Descriptor();
-  }
-  const Descriptor folder(open_folder(
-      slash == 0 ? "/" : std::string_view(path).substr(0, slash), true));
+  std::size_t name_at = 0;
+  const Descriptor folder(open_parent(path, true, name_at));
   if (folder.get() < 0) return Descriptor();
-  return open_regular(folder.get(), name, false);
+  return open_regular(folder.get(), path.c_str() + name_at, false);
 }
 
 }  // namespace
