@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dosformats/visible.h"
+#include "dosformats/dos_text.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 
@@ -34,35 +34,25 @@ void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
 
 std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
   // Assembled on the stack from pieces whose sizes the compiler knows, so
-  // that each copy is a few moves, then copied out once with every LF made
-  // CR LF (there are a handful): cheaper than looking for LFs piece by
-  // piece, or growing a string piece by piece.
+  // that each copy is a few moves, then turned into DOS text at once
+  // (there are a handful of LFs): cheaper than piece by piece.
   char assembled[kPieceBytes];
   char* to = assembled;
   const auto put = [&to](const auto&... pieces) {
-    ((std::memcpy(to, pieces.data(), pieces.size()), to += pieces.size()),
-     ...);
+    ((std::memcpy(to, pieces.data(), pieces.size()), to += pieces.size()), ...);
   };
   put(t.top_edge, t.title_bar, t.shadow, t.underline, t.band, t.box_top,
       t.box_blank, t.row_keep, t.name_line, t.row_keep);
   if (!no_handles) put(t.handle_line, t.row_keep);
   put(t.box_blank, t.row_keep, t.box_bottom, t.row_keep, t.footer_bar,
       t.shadow);
-
-  char text[2 * kPieceBytes];
-  char* out = text;
-  for (const char* from = assembled; from < to;) {
-    const auto* lf = static_cast<const char*>(
-        std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
-    const char* end = lf != nullptr ? lf : to;
-    std::memcpy(out, from, static_cast<std::size_t>(end - from));
-    out += end - from;
-    if (lf == nullptr) break;
-    *out++ = '\r';
-    *out++ = '\n';
-    from = lf + 1;
-  }
-  return std::string(text, out);
+  const std::string_view pieces(assembled,
+                                static_cast<std::size_t>(to - assembled));
+  std::string screen;
+  // Room for a CR before every LF, however many there are.
+  screen.reserve(2 * pieces.size());
+  dosformats::append_dos_text(screen, pieces);
+  return screen;
 }
 
 std::string screen_path(std::string_view output_directory, int node) {
