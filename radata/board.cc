@@ -1,7 +1,5 @@
 #include "radata/board.h"
 
-#include <utility>
-
 #include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
 #include "radata/board_path.h"
@@ -15,13 +13,13 @@ using platform::unexpected;
 // CONFIG.RA that names none puts the screens in the root of the current
 // drive, as DOS would; when RA names no drive there is no such root on
 // this host (the host's own root is no place for them).
-ScreenFolder decode_screen_folder(const std::string& ra, char drive,
+ScreenFolder decode_screen_folder(std::string_view ra, char drive,
                                   std::string_view config) {
   ScreenFolder folder;
   folder.dos_path = output_directory(config);
   // Only a folder worth a note names CONFIG.RA.
   const auto config_path = [&] {
-    return dosformats::visible(ra + "\\CONFIG.RA");
+    return dosformats::visible(std::string(ra) + "\\CONFIG.RA");
   };
   if (output_directory_cut_short(config)) {
     folder.notes.push_back(config_path() + " has only " +
@@ -57,7 +55,7 @@ NodeUser Board::caller(int node) const {
                             : NodeUser{};
 }
 
-Board decode_board(std::string ra, std::string_view config,
+Board decode_board(std::string_view ra, std::string_view config,
                    std::string_view useron) {
   Board board;
   board.current_drive = dosformats::drive_of(ra);
@@ -66,7 +64,6 @@ Board decode_board(std::string ra, std::string_view config,
   for (int node = 1; radata::holds_record(useron, node); ++node) {
     board.callers.push_back(node_user(useron, node));
   }
-  board.system_folder = std::move(ra);
   return board;
 }
 

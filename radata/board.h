@@ -31,10 +31,8 @@ struct ScreenFolder {
 };
 
 struct Board {
-  // The system folder as the board knows it (RA), and the drive it is on
-  // (0 when RA is a host path): a path in its files that starts at a root
-  // lies on that drive.
-  std::string system_folder;
+  // The drive of the system folder (0 when RA is a host path): a path in
+  // the board's files that starts at a root lies on that drive.
   char current_drive = 0;
   ScreenFolder screen_folder;
   // The caller on each node whose record USERON.BBS holds, node 1 first;
@@ -49,7 +47,7 @@ struct Board {
 
 // Decodes the board from RA and the start of its two files, as far as they
 // were read (see load_board).
-Board decode_board(std::string ra, std::string_view config,
+Board decode_board(std::string_view ra, std::string_view config,
                    std::string_view useron);
 
 // Reads the start of CONFIG.RA in the system folder, then of USERON.BBS

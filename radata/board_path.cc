@@ -50,17 +50,19 @@ BoardFile file_in(const platform::Environment& environment,
   BoardFile file;
   file.dos_path.reserve(folder.dos_path.size() + 1 + name.size());
   file.dos_path.append(folder.dos_path).append(1, '\\').append(name);
+  const dosformats::PathRules rules = platform::host_path_rules();
   // The folder mapped byte for byte, its drive already looked up: the
   // name needs only appending. Otherwise its "." and ".." names are worked
-  // out for the whole path again.
+  // out for the whole path again, on the drive that mapped for the folder.
   if (!dosformats::has_dot_names(folder.dos_path)) {
     file.host_path.reserve(folder.host_path.size() + 1 + name.size());
     file.host_path.append(folder.host_path)
-        .append(1, platform::host_path_rules().separator)
+        .append(1, rules.separator)
         .append(name);
-  } else if (auto host_path = host_path_for(
-                 environment, {file.dos_path, folder.current_drive})) {
-    file.host_path = std::move(*host_path);
+  } else {
+    file.host_path = dosformats::map_dos_path(file.dos_path, environment,
+                                              folder.current_drive, rules)
+                         .host_path;
   }
   return file;
 }
