@@ -264,5 +264,29 @@ TEST(AsRoot, OnARootBoardOnlyRootsLinksAreFollowed) {
   EXPECT_EQ(watcher.stop(SIGTERM), 0);
 }
 
+// The same for a link on the way to the files rather than at their name:
+// the board's system folder itself a link.
+TEST(AsRoot, OnARootBoardAFolderLinkOfAnotherUserIsRefused) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const Board board;
+  fs::rename(board.dir / "RA", board.dir / "REAL");
+  fs::create_symlink(board.dir / "REAL", board.dir / "RA");
+  RunResult r = board.run({"1", "@abc.de"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+
+  ASSERT_EQ(lchown((board.dir / "RA").c_str(), kNobody, kNobody), 0);
+  r = board.run({"1", "@abc.de"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(" - " + (board.dir / "RA") +
+                       " is a symbolic link of nobody, which root does not "
+                       "follow..."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(fatal_line(Fatal::kConfigUnreadable)),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace vemo::testing
