@@ -225,6 +225,21 @@ TEST(AsRoot, TheWatcherTriesAgainOnceAFifoIsGone) {
   EXPECT_EQ(watcher.stop(SIGTERM), 0);
 }
 
+// Hands the link at `link` (in the board, root's so far) to nobody and
+// expects the run as root to refuse it, with `fatal`'s message.
+void expect_refused_once_nobodys(const Board& board, const std::string& link,
+                                 Fatal fatal) {
+  ASSERT_EQ(lchown((board.dir / link).c_str(), kNobody, kNobody), 0);
+  const RunResult r = board.run({"1", "@abc.de"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(" - " + (board.dir / link) +
+                       " is a symbolic link of nobody, which root does not "
+                       "follow..."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(fatal_line(fatal)), std::string::npos);
+}
+
 // Where the board's folder is root's, root keeps its rights, and follows
 // only links of its own: one the board's user made is refused, as the
 // kernel's protected_symlinks refuses it in a shared folder.
@@ -244,16 +259,7 @@ TEST(AsRoot, OnARootBoardOnlyRootsLinksAreFollowed) {
       read_file(board.dir / "TXT/NETADDR1.ANS").find("linked.user@abc.de"),
       std::string::npos);
 
-  ASSERT_EQ(lchown((board.dir / "RA/USERON.BBS").c_str(), kNobody, kNobody), 0);
-  r = board.run({"1", "@abc.de"});
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(" - " + (board.dir / "RA/USERON.BBS") +
-                       " is a symbolic link of nobody, which root does not "
-                       "follow..."),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find(fatal_line(Fatal::kUseronUnreadable)),
-            std::string::npos);
+  expect_refused_once_nobodys(board, "RA/USERON.BBS", Fatal::kUseronUnreadable);
 
   Watcher watcher({"@abc.de"}, board.environment());
   EXPECT_TRUE(eventually([&] {
@@ -276,16 +282,7 @@ TEST(AsRoot, OnARootBoardAFolderLinkOfAnotherUserIsRefused) {
   RunResult r = board.run({"1", "@abc.de"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
 
-  ASSERT_EQ(lchown((board.dir / "RA").c_str(), kNobody, kNobody), 0);
-  r = board.run({"1", "@abc.de"});
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(" - " + (board.dir / "RA") +
-                       " is a symbolic link of nobody, which root does not "
-                       "follow..."),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find(fatal_line(Fatal::kConfigUnreadable)),
-            std::string::npos);
+  expect_refused_once_nobodys(board, "RA", Fatal::kConfigUnreadable);
 }
 
 }  // namespace
