@@ -7,10 +7,7 @@
 
 namespace vemo::dosformats {
 
-// Appends `text` to `out` as DOS text mode writes it: each LF as CR LF.
-void append_dos_text(std::string& out, std::string_view text);
-
-// `text` as DOS text mode writes it.
+// `text` as DOS text mode writes it: each LF as CR LF.
 std::string to_dos_text(std::string_view text);
 
 }  // namespace vemo::dosformats

@@ -120,12 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                              ".ANS"));
     // The screen's fixed form: 1512 bytes with the handle row, 1374
     // without, and no control byte but the escape sequences' ESC and the
-    // line ends.
+    // line ends, each LF as CR LF.
     FUZZ_CHECK(prepared->bytes.size() == (no_handles ? 1374u : 1512u));
+    char before = '\0';
     for (const char c : prepared->bytes) {
       const auto byte = static_cast<unsigned char>(c);
       FUZZ_CHECK(byte >= 0x20 || c == '\x1b' || c == '\r' || c == '\n');
       FUZZ_CHECK(byte != 0x7F);
+      FUZZ_CHECK(c != '\n' || before == '\r');
+      before = c;
     }
   }
   return 0;

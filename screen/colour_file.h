@@ -55,8 +55,7 @@ class ColourFileLines {
         break;
       }
       if (!has_cr && line_.empty()) {
-        handler_(++number_,
-                 bytes.substr(0, std::min(lf, kColourLineColumns)));
+        handler_(++number_, bytes.substr(0, std::min(lf, kColourLineColumns)));
       } else {
         keep(bytes.substr(0, lf));
         end_line();

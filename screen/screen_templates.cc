@@ -67,22 +67,61 @@ constexpr BoxRow make_box_row(std::string_view c3, std::size_t interior_glyphs,
       .done();
 }
 
+// The three templates with an LF. Save, LF and restore make sure a row
+// exists below the cursor (the screen scrolls if need be) without moving
+// it; the top edge does so before its last 18 cells, RowKeep after each
+// box row.
+constexpr ScreenTemplate<kTopEdgeSize> kTopEdgeBytes =
+    Filler<kTopEdgeSize>()
+        .text("\x1b[40m\x1b[2J\x1b[0;1m")
+        .repeat(62, kLowerHalf)
+        .text(kSaveCursor)
+        .text("\n")
+        .text(kRestoreCursor)
+        .repeat(18, kLowerHalf)
+        .text(kReset)
+        .done();
+constexpr ScreenTemplate<kShadowSize> kShadowBytes =
+    Filler<kShadowSize>()
+        .text(kColumnOne)
+        .text("\x1b[0;1;30m")
+        .repeat(62, kUpperHalf)
+        .text("\n\x1b[A\x1b[62C")
+        .repeat(18, kUpperHalf)
+        .text(kReset)
+        .done();
+constexpr ScreenTemplate<kRowKeepSize> kRowKeepBytes = Filler<kRowKeepSize>()
+                                                           .text(kSaveCursor)
+                                                           .text("\n")
+                                                           .text(kRestoreCursor)
+                                                           .done();
+
+// Each of them holds one LF, which the file holds as CR LF: worked out
+// here, once, rather than on every screen.
+template <std::size_t N>
+constexpr std::array<char, N + 1> in_file(const ScreenTemplate<N>& bytes) {
+  std::array<char, N + 1> file{};
+  std::size_t at = 0;
+  std::size_t line_feeds = 0;
+  for (const char c : bytes) {
+    if (c == '\n') {
+      file[at++] = '\r';
+      ++line_feeds;
+    }
+    file[at++] = c;
+  }
+  if (line_feeds != 1) std::abort();  // a template with no LF, or more
+  return file;
+}
+
+constexpr auto kTopEdgeInFile = in_file(kTopEdgeBytes);
+constexpr auto kShadowInFile = in_file(kShadowBytes);
+constexpr auto kRowKeepInFile = in_file(kRowKeepBytes);
+
 constexpr ScreenTemplates make_default_templates() {
   constexpr char kBlankMargin[] = {' ', ' ', ' ', kBlankGlyph, '\0'};
   const BoxRow address_row = make_box_row("1;31;40", 70, ' ', kBlankMargin);
   return {
-      // Save, LF and restore make sure a row exists below the cursor (the
-      // screen scrolls if need be) without moving it; the top edge does so
-      // before its last 18 cells, RowKeep after each box row.
-      .top_edge = Filler<106>()
-                      .text("\x1b[40m\x1b[2J\x1b[0;1m")
-                      .repeat(62, kLowerHalf)
-                      .text(kSaveCursor)
-                      .text("\n")
-                      .text(kRestoreCursor)
-                      .repeat(18, kLowerHalf)
-                      .text(kReset)
-                      .done(),
       .title_bar = Filler<96>()
                        .text(kColumnOne)
                        .colour("1;37;42")
@@ -90,14 +129,6 @@ constexpr ScreenTemplates make_default_templates() {
                        .text("Your Internet Address(es)")
                        .repeat(28, ' ')
                        .done(),
-      .shadow = Filler<108>()
-                    .text(kColumnOne)
-                    .text("\x1b[0;1;30m")
-                    .repeat(62, kUpperHalf)
-                    .text("\n\x1b[A\x1b[62C")
-                    .repeat(18, kUpperHalf)
-                    .text(kReset)
-                    .done(),
       .underline = Filler<91>()
                        .text("\x1b[1;40m")
                        .repeat(80, kLowerHalf)
@@ -115,14 +146,21 @@ constexpr ScreenTemplates make_default_templates() {
                         .text("VEMO")
                         .repeat(39, ' ')
                         .done(),
-      .row_keep =
-          Filler<7>().text(kSaveCursor).text("\n").text(kRestoreCursor).done(),
   };
 }
 
 constexpr ScreenTemplates kDefaultTemplates = make_default_templates();
 
+template <std::size_t N>
+constexpr std::string_view view_of(const std::array<char, N>& bytes) {
+  return {bytes.data(), N};
+}
+
 }  // namespace
+
+const FixedTemplate kTopEdge{view(kTopEdgeBytes), view_of(kTopEdgeInFile)};
+const FixedTemplate kShadow{view(kShadowBytes), view_of(kShadowInFile)};
+const FixedTemplate kRowKeep{view(kRowKeepBytes), view_of(kRowKeepInFile)};
 
 ScreenTemplates default_templates() { return kDefaultTemplates; }
 

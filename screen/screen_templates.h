@@ -3,6 +3,8 @@
 // another into NETADDR<node>.ANS. No piece ends in a line break: the DOS
 // ANSI driver wraps after column 80 by itself, and the few LFs inside
 // the pieces are there to step over the wrap with cursor save/restore.
+// Those pieces (the top edge, the shadow and the row keeper) are the same
+// on every screen; the other nine take the colours and the addresses.
 #pragma once
 
 #include <array>
@@ -42,10 +44,9 @@ template <std::size_t N>
 using ScreenTemplate = std::array<char, N>;
 using BoxRow = ScreenTemplate<box_row::kSize>;
 
+// The nine templates a screen changes.
 struct ScreenTemplates {
-  ScreenTemplate<106> top_edge;
   ScreenTemplate<96> title_bar;
-  ScreenTemplate<108> shadow;
   ScreenTemplate<91> underline;
   ScreenTemplate<90> band;
   BoxRow box_top;
@@ -54,22 +55,36 @@ struct ScreenTemplates {
   BoxRow handle_line;
   BoxRow box_bottom;
   ScreenTemplate<90> footer_bar;
-  ScreenTemplate<7> row_keep;
 };
+
+// A template that nothing changes: its bytes, and the same as the screen
+// file holds them, its one LF written as CR LF.
+struct FixedTemplate {
+  std::string_view bytes;
+  std::string_view in_file;
+};
+
+inline constexpr std::size_t kTopEdgeSize = 106;
+inline constexpr std::size_t kShadowSize = 108;
+inline constexpr std::size_t kRowKeepSize = 7;
+extern const FixedTemplate kTopEdge;
+extern const FixedTemplate kShadow;
+extern const FixedTemplate kRowKeep;
 
 template <std::size_t N>
 constexpr std::string_view view(const ScreenTemplate<N>& bytes) {
   return {bytes.data(), N};
 }
 
-// All twelve templates in the order of ScreenTemplates' fields, for code
-// that checks every one of them.
+// All twelve templates in the order TopEdge, TitleBar, Shadow, Underline,
+// Band, BoxTop, BoxBlank, NameLine, HandleLine, BoxBottom, FooterBar,
+// RowKeep, for code that checks every one of them.
 inline std::array<std::string_view, 12> template_views(
     const ScreenTemplates& t) {
-  return {view(t.top_edge),   view(t.title_bar),  view(t.shadow),
+  return {kTopEdge.bytes,     view(t.title_bar),  kShadow.bytes,
           view(t.underline),  view(t.band),       view(t.box_top),
           view(t.box_blank),  view(t.name_line),  view(t.handle_line),
-          view(t.box_bottom), view(t.footer_bar), view(t.row_keep)};
+          view(t.box_bottom), view(t.footer_bar), kRowKeep.bytes};
 }
 
 // The templates with their default colours and empty address rows.

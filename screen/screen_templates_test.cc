@@ -16,9 +16,9 @@ TEST(DefaultTemplates, LengthsAndEightyCellsEach) {
     std::size_t length;
     int cells;
   } cases[] = {
-      {"TopEdge", view(t.top_edge), 106, 80},
+      {"TopEdge", kTopEdge.bytes, 106, 80},
       {"TitleBar", view(t.title_bar), 96, 80},
-      {"Shadow", view(t.shadow), 108, 80},
+      {"Shadow", kShadow.bytes, 108, 80},
       {"Underline", view(t.underline), 91, 80},
       {"Band", view(t.band), 90, 80},
       {"BoxTop", view(t.box_top), 130, 80},
@@ -27,7 +27,7 @@ TEST(DefaultTemplates, LengthsAndEightyCellsEach) {
       {"HandleLine", view(t.handle_line), 130, 80},
       {"BoxBottom", view(t.box_bottom), 130, 80},
       {"FooterBar", view(t.footer_bar), 90, 80},
-      {"RowKeep", view(t.row_keep), 7, 0},
+      {"RowKeep", kRowKeep.bytes, 7, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
-#include "dosformats/dos_text.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 
@@ -14,11 +14,12 @@ using platform::unexpected;
 using radata::Failure;
 using radata::Fatal;
 
-// The template bytes of a screen: every template once, and the shadow,
-// the blank box row and the row keeper as often again as they repeat.
-constexpr std::size_t kPieceBytes =
-    sizeof(ScreenTemplates) + sizeof(ScreenTemplates::shadow) +
-    sizeof(ScreenTemplates::box_blank) + 4 * sizeof(ScreenTemplates::row_keep);
+// The most bytes a screen file takes: the changing templates once and the
+// blank box row again, and the fixed ones, with their CR, as often as they
+// stand in the file.
+constexpr std::size_t kMostFileBytes =
+    sizeof(ScreenTemplates) + sizeof(ScreenTemplates::box_blank) +
+    (kTopEdgeSize + 1) + 2 * (kShadowSize + 1) + 5 * (kRowKeepSize + 1);
 
 // Places `address` in `row`, with a note when it had to be cut.
 void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
@@ -32,27 +33,64 @@ void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
 
 }  // namespace
 
+namespace {
+
+// The size of a fixed template in the file (with its CR) as a type, so
+// that copying it is a few moves.
+template <std::size_t Size>
+using InFileSize = std::integral_constant<std::size_t, Size + 1>;
+
+// Hands the templates to `put`, and the fixed ones to `fixed`, in the
+// order the file holds them.
+template <typename Put, typename Fixed>
+void in_file_order(const ScreenTemplates& t, bool no_handles, Put put,
+                   Fixed fixed) {
+  constexpr InFileSize<kTopEdgeSize> kTopEdgeInFile;
+  constexpr InFileSize<kShadowSize> kShadowInFile;
+  constexpr InFileSize<kRowKeepSize> kRowKeepInFile;
+  fixed(kTopEdge, kTopEdgeInFile);
+  put(t.title_bar);
+  fixed(kShadow, kShadowInFile);
+  put(t.underline);
+  put(t.band);
+  put(t.box_top);
+  put(t.box_blank);
+  fixed(kRowKeep, kRowKeepInFile);
+  put(t.name_line);
+  fixed(kRowKeep, kRowKeepInFile);
+  if (!no_handles) {
+    put(t.handle_line);
+    fixed(kRowKeep, kRowKeepInFile);
+  }
+  put(t.box_blank);
+  fixed(kRowKeep, kRowKeepInFile);
+  put(t.box_bottom);
+  fixed(kRowKeep, kRowKeepInFile);
+  put(t.footer_bar);
+  fixed(kShadow, kShadowInFile);
+}
+
+}  // namespace
+
 std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
-  // Assembled on the stack from pieces whose sizes the compiler knows, so
-  // that each copy is a few moves, then turned into DOS text at once
-  // (there are a handful of LFs): cheaper than piece by piece.
-  char assembled[kPieceBytes];
-  char* to = assembled;
-  const auto put = [&to](const auto&... pieces) {
-    ((std::memcpy(to, pieces.data(), pieces.size()), to += pieces.size()), ...);
-  };
-  put(t.top_edge, t.title_bar, t.shadow, t.underline, t.band, t.box_top,
-      t.box_blank, t.row_keep, t.name_line, t.row_keep);
-  if (!no_handles) put(t.handle_line, t.row_keep);
-  put(t.box_blank, t.row_keep, t.box_bottom, t.row_keep, t.footer_bar,
-      t.shadow);
-  const std::string_view pieces(assembled,
-                                static_cast<std::size_t>(to - assembled));
-  std::string screen;
-  // Room for a CR before every LF, however many there are.
-  screen.reserve(2 * pieces.size());
-  dosformats::append_dos_text(screen, pieces);
-  return screen;
+  // Put together on the stack from pieces whose sizes the compiler knows,
+  // so that each copy is a few moves: the fixed templates as the file holds
+  // them, worked out at compile time, and the others as they are, for they
+  // hold no LF (a caller's name and the host lose their control bytes, and
+  // colours are digits).
+  char file[kMostFileBytes];
+  char* to = file;
+  in_file_order(
+      t, no_handles,
+      [&to](const auto& piece) {
+        std::memcpy(to, piece.data(), piece.size());
+        to += piece.size();
+      },
+      [&to](const FixedTemplate& piece, auto size) {
+        std::memcpy(to, piece.in_file.data(), size);
+        to += size;
+      });
+  return std::string(file, static_cast<std::size_t>(to - file));
 }
 
 std::string screen_path(std::string_view output_directory, int node) {
