@@ -57,9 +57,9 @@ constexpr std::array<Utf8Glyph, 128> kUpperHalfUtf8 = [] {
   return glyphs;
 }();
 
-// Writes `text` converted at `out`, which has room for three bytes a byte
-// and one more; returns the end.
-char* put_as_utf8(std::string_view text, char* out) {
+}  // namespace
+
+char* put_cp437_as_utf8(std::string_view text, char* out) {
   const char* from = text.data();
   const char* const end = from + text.size();
   while (from < end) {
@@ -86,8 +86,6 @@ char* put_as_utf8(std::string_view text, char* out) {
   return out;
 }
 
-}  // namespace
-
 // A piece at a time through a buffer on the stack, so that `out` grows by
 // one append a piece rather than one for each glyph.
 void append_cp437_as_utf8(std::string& out, std::string_view text) {
@@ -95,7 +93,7 @@ void append_cp437_as_utf8(std::string& out, std::string_view text) {
   char converted[3 * kPiece + 1];
   while (!text.empty()) {
     const std::string_view piece = text.substr(0, kPiece);
-    out.append(converted, put_as_utf8(piece, converted));
+    out.append(converted, put_cp437_as_utf8(piece, converted));
     text.remove_prefix(piece.size());
   }
 }

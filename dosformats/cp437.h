@@ -12,4 +12,8 @@ namespace vemo::dosformats {
 // such as BEL, CR and LF keep their meaning on the host terminal).
 void append_cp437_as_utf8(std::string& out, std::string_view text);
 
+// The same, written at `out`, which has room for three bytes a byte of
+// `text` and one more; returns the end.
+char* put_cp437_as_utf8(std::string_view text, char* out);
+
 }  // namespace vemo::dosformats

@@ -1,6 +1,7 @@
 #include "platform/ansi_console.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "dosformats/cp437.h"
@@ -34,28 +35,35 @@ std::string colour_sequence(int colour) {
 }
 
 AnsiConsole::AnsiConsole(ConsoleMode mode, Writer write)
-    : mode_(mode), write_(std::move(write)) {
-  // Room for a whole run's text, so that it grows without copying.
-  pending_.reserve(4096);
-}
+    : mode_(mode), write_(std::move(write)) {}
 
 AnsiConsole::~AnsiConsole() { flush(); }
 
 void AnsiConsole::set_colour(int colour) {
   if (mode_ != ConsoleMode::kFull) return;
-  pending_ += colour_sequence(colour);
+  print(colour_sequence(colour));
 }
 
 // Text is kept as code page 437 until the flush; the escape sequences
 // among it are plain ASCII, which the conversion leaves as it is.
-void AnsiConsole::print(std::string_view text) { pending_.append(text); }
+void AnsiConsole::print(std::string_view text) {
+  while (pending_size_ + text.size() > pending_.size()) {
+    const std::size_t room = pending_.size() - pending_size_;
+    std::memcpy(pending_.data() + pending_size_, text.data(), room);
+    pending_size_ += room;
+    text.remove_prefix(room);
+    flush();
+  }
+  std::memcpy(pending_.data() + pending_size_, text.data(), text.size());
+  pending_size_ += text.size();
+}
 
 void AnsiConsole::clear_screen() { control(kClearScreen); }
 
 void AnsiConsole::hide_cursor() { control(kHideCursor); }
 
 void AnsiConsole::restore_cursor() {
-  pending_ += restore_sequence();
+  print(restore_sequence());
   flush();
 }
 
@@ -69,16 +77,20 @@ std::string AnsiConsole::restore_sequence() const {
 }
 
 void AnsiConsole::flush() {
-  if (pending_.empty()) return;
-  std::string rendered;
-  rendered.reserve(pending_.size() + pending_.size() / 2);
-  dosformats::append_cp437_as_utf8(rendered, pending_);
-  if (!write_(rendered)) lost_text_ = true;
-  pending_.clear();
+  if (pending_size_ == 0) return;
+  // Each byte takes up to three, and the conversion one more at the end.
+  char rendered[3 * kPendingBytes + 1];
+  const char* const end = dosformats::put_cp437_as_utf8(
+      std::string_view(pending_.data(), pending_size_), rendered);
+  pending_size_ = 0;
+  if (!write_(std::string_view(rendered,
+                               static_cast<std::size_t>(end - rendered)))) {
+    lost_text_ = true;
+  }
 }
 
 void AnsiConsole::control(std::string_view sequence) {
-  if (mode_ != ConsoleMode::kPlain) pending_ += sequence;
+  if (mode_ != ConsoleMode::kPlain) print(sequence);
 }
 
 }  // namespace vemo::platform

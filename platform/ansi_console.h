@@ -3,6 +3,8 @@
 // handed to a writer in few pieces.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,9 +55,15 @@ class AnsiConsole final : public Console {
  private:
   void control(std::string_view sequence);
 
+  // Room for a whole run's text, so that a run hands it over in a write or
+  // two.
+  static constexpr std::size_t kPendingBytes = 4096;
+
   ConsoleMode mode_;
   Writer write_;
-  std::string pending_;
+  // The text since the last flush, in code page 437.
+  std::array<char, kPendingBytes> pending_;
+  std::size_t pending_size_ = 0;
   bool lost_text_ = false;
 };
 
