@@ -181,16 +181,85 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // "." and "..", which only the full walk works out.
 bool is_dot_name(std::string_view name) { return name == "." || name == ".."; }
 
-// The folder opened one name at a time from the root, each name refused
-// if it is a link (O_NOFOLLOW with O_DIRECTORY): what openat2's
-// RESOLVE_NO_SYMLINKS does, in calls every kernel (and valgrind) has.
-// The names are cut out of `names`, a copy of the path, in place.
+// The folder the last walk from the root ended in, kept open: a run opens
+// three or four files in one folder and the one below it, and the walk
+// from the root is the dearer part of opening each. Before it is used
+// again, its path is looked up (its metadata only) to be sure it still
+// names that folder, and not through a link at its last name: a watcher
+// that runs for months must find a folder, or a link, put in its place. One for
+// the process, as a walk means the same whichever file system object makes it;
+// it holds no string, so that nothing is left to tear down at exit, where the
+// kernel closes the descriptor.
+class KnownFolder {
+ public:
+  // A descriptor of the kept folder, where the path `names` (of `size`
+  // bytes) is that folder or lies below it and the kept path still names
+  // it; -1 otherwise.
+  int holding(const char* names, std::size_t size) {
+    if (fd_ < 0 || size < size_ || std::memcmp(names, path_, size_) != 0 ||
+        (size > size_ && names[size_] != '/')) {
+      return -1;
+    }
+    struct stat info {};
+    if (fstatat(AT_FDCWD, path_, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        info.st_dev != device_ || info.st_ino != inode_) {
+      forget();
+      return -1;
+    }
+    return fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  }
+  std::size_t size() const { return size_; }
+
+  // Keeps `folder`, reached without links at the path `names` (shorter
+  // than PATH_MAX); not the root, which takes no walk.
+  void keep(const char* names, std::size_t size, int folder) {
+    struct stat info {};
+    if (size < 2 || fstat(folder, &info) != 0) return;
+    const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return;
+    forget();
+    fd_ = copy;
+    std::memcpy(path_, names, size);
+    path_[size] = '\0';
+    size_ = size;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+  }
+
+ private:
+  void forget() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    size_ = 0;
+  }
+
+  int fd_ = -1;
+  char path_[PATH_MAX] = {};
+  std::size_t size_ = 0;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+KnownFolder known_folder;
+
+// The folder opened one name at a time from the root (or from the known
+// folder, where it lies in it), each name refused if it is a link
+// (O_NOFOLLOW with O_DIRECTORY): what openat2's RESOLVE_NO_SYMLINKS does,
+// in calls every kernel (and valgrind) has. The names are cut out of
+// `names`, a copy of the path, in place, and put back after.
 // Nothing for a relative path or one with "." or "..".
 int open_without_links(char* names, std::size_t size) {
   if (names[0] != '/') return -1;
   char* const end = names + size;
-  int at = open("/", kFolderFlags);
-  for (char* name = names + 1; name < end && at >= 0;) {
+  char* name = names + 1;
+  int at = known_folder.holding(names, size);
+  const bool from_root = at < 0;
+  if (from_root) {
+    at = open("/", kFolderFlags);
+  } else {
+    name = names + known_folder.size() + 1;
+  }
+  while (name < end && at >= 0) {
     char* slash = static_cast<char*>(std::memchr(name, '/', end - name));
     if (slash == nullptr) slash = end;
     *slash = '\0';
@@ -203,8 +272,10 @@ int open_without_links(char* names, std::size_t size) {
       close(at);
       at = next;
     }
+    if (slash < end) *slash = '/';
     name = slash + 1;
   }
+  if (from_root && at >= 0) known_folder.keep(names, size, at);
   return at;
 }
 
