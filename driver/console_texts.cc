@@ -1,5 +1,8 @@
 #include "driver/console_texts.h"
 
+#include <algorithm>
+#include <array>
+
 #include "driver/build_texts.h"
 
 namespace vemo::driver {
@@ -8,23 +11,46 @@ namespace {
 using platform::Console;
 namespace texts = build_texts;
 
+// Texts fixed at build time joined into one when the program is built, so
+// that each run of text between two colour changes reaches the console in
+// one piece rather than a call for each part.
+template <const std::string_view&... Parts>
+constexpr auto kJoined = [] {
+  std::array<char, (Parts.size() + ...)> bytes{};
+  std::size_t at = 0;
+  ((std::copy(Parts.begin(), Parts.end(), bytes.begin() + at),
+    at += Parts.size()),
+   ...);
+  return bytes;
+}();
+
+template <const std::string_view&... Parts>
+constexpr std::string_view joined() {
+  return {kJoined<Parts...>.data(), kJoined<Parts...>.size()};
+}
+
+constexpr std::string_view kNoBreak = "";
+constexpr std::string_view kNewLine = "\n\r";
+constexpr std::string_view kBlankLine = "\n\n\r";
+constexpr std::string_view kBlank = " ";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kVersionMark = "v";
+
 void print_in(Console& console, int colour, std::string_view text) {
   console.set_colour(colour);
   console.print(text);
 }
 
-// A bullet in dark grey after `line_break`: how every status line, and
+// A bullet in dark grey after `LineBreak`: how every status line, and
 // most lines of the blocks, begin.
-void bullet_line(Console& console, std::string_view line_break) {
-  console.set_colour(colour::kDarkGrey);
-  console.print(line_break);
-  console.print(" ");
-  console.print(kBullet);
+template <const std::string_view& LineBreak>
+void bullet_line(Console& console) {
+  print_in(console, colour::kDarkGrey, joined<LineBreak, kBlank, kBullet>());
 }
 
 void contact_line(Console& console, std::string_view label,
                   std::string_view value) {
-  bullet_line(console, "\n\r");
+  bullet_line<kNewLine>(console);
   print_in(console, colour::kLightCyan, label);
   print_in(console, colour::kWhite, value);
 }
@@ -41,30 +67,27 @@ void node_line(Console& console, std::string_view what, std::string_view value,
 }  // namespace
 
 void show_title(Console& console) {
-  bullet_line(console, "");
-  print_in(console, colour::kLightCyan, " ");
-  console.print(texts::kTitle);
-  console.print(" ");
-  print_in(console, colour::kLightBlue, "v");
-  console.print(texts::kTitleVersion);
-  if (texts::kReleaseStage.starts_with("BETA")) {
+  bullet_line<kNoBreak>(console);
+  print_in(console, colour::kLightCyan,
+           joined<kBlank, texts::kTitle, kBlank>());
+  console.set_colour(colour::kLightBlue);
+  if constexpr (texts::kReleaseStage.starts_with("BETA")) {
+    console.print(joined<kVersionMark, texts::kTitleVersion>());
     print_in(console, colour::kWhite + platform::kBlink, "\xE1\r\n");
-  } else if (texts::kReleaseStage.starts_with("GAMMA")) {
+  } else if constexpr (texts::kReleaseStage.starts_with("GAMMA")) {
+    console.print(joined<kVersionMark, texts::kTitleVersion>());
     print_in(console, colour::kWhite, "\xE2\r\n");
   } else {
-    console.print("\r\n");
+    console.print(joined<kVersionMark, texts::kTitleVersion, kLineEnd>());
   }
-  bullet_line(console, "");
+  bullet_line<kNoBreak>(console);
   console.print(" (c)");
-  print_in(console, colour::kCyan, " ");
-  console.print(texts::kCredit);
-  console.print(" ");
-  print_in(console, colour::kLightBlue, texts::kYears);
-  console.print("\r\n");
+  print_in(console, colour::kCyan, joined<kBlank, texts::kCredit, kBlank>());
+  print_in(console, colour::kLightBlue, joined<texts::kYears, kLineEnd>());
 }
 
 void show_usage(Console& console) {
-  bullet_line(console, "\n\r");
+  bullet_line<kNewLine>(console);
   print_in(console, colour::kLightGrey, " Usage - ");
   print_in(console, colour::kWhite, "VEMO nodenumber hostname options\n\n\r");
   print_in(console, colour::kLightGrey, "   eg...   VEMO 1 @");
@@ -82,7 +105,7 @@ void show_usage(Console& console) {
 }
 
 void show_contact(Console& console) {
-  bullet_line(console, "\n\n\r");
+  bullet_line<kBlankLine>(console);
   print_in(console, colour::kLightGrey, " Contacting Quillmere Software...");
   contact_line(console, " BBS     - ", texts::kBbsName);
   node_line(console, "Node 1 - ", texts::kNode1Phone, " - 33.6k");
@@ -95,7 +118,7 @@ void show_contact(Console& console) {
 }
 
 void show_status(Console& console, std::string_view text) {
-  bullet_line(console, "\n\r");
+  bullet_line<kNewLine>(console);
   print_in(console, colour::kGreen, " ");
   console.print(text);
   console.set_colour(colour::kBlue);
