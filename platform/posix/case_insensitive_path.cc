@@ -1,12 +1,13 @@
 #include "platform/case_insensitive_path.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string_view>
 
-#include "platform/posix/entry_ignoring_case.h"
+#include "platform/linux/entry_ignoring_case.h"
 
 namespace vemo::platform {
 namespace {
@@ -17,30 +18,6 @@ bool exists(const std::string& path) {
 }
 
 }  // namespace
-
-std::optional<std::string> entry_ignoring_case(DIR* dir,
-                                               std::string_view name) {
-  if (dir == nullptr) return std::nullopt;
-  const auto fold = [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  const auto same_ignoring_case = [&](std::string_view a) {
-    if (a.size() != name.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (fold(a[i]) != fold(name[i])) return false;
-    }
-    return true;
-  };
-  std::optional<std::string> best;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view candidate = entry->d_name;
-    if (same_ignoring_case(candidate) && (!best || candidate < *best)) {
-      best = std::string(candidate);
-    }
-  }
-  closedir(dir);
-  return best;
-}
 
 std::string resolve_case_insensitive(std::string path) {
   // Most paths exist as written; only the others need a component-wise look.
@@ -65,8 +42,12 @@ std::string resolve_case_insensitive(std::string path) {
       continue;
     }
     const std::string directory = resolved.substr(0, directory_end);
-    if (const auto entry = entry_ignoring_case(
-            opendir(directory.empty() ? "." : directory.c_str()), component)) {
+    const int folder = open(directory.empty() ? "." : directory.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto entry =
+        folder < 0 ? std::nullopt : entry_ignoring_case(folder, component);
+    if (folder >= 0) close(folder);
+    if (entry) {
       resolved.replace(component_at, std::string::npos, *entry);
     } else {
       matching = false;

@@ -1,11 +1,11 @@
 // The environment read straight from `environ`: a name comes as a view,
 // which getenv would need copied into a C string first, and finding it
 // among a few dozen entries is a first-byte test for most of them.
+#include "platform/environment.h"
+
 #include <unistd.h>
 
 #include <cstring>
-
-#include "platform/environment.h"
 
 namespace vemo::platform {
 

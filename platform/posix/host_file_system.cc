@@ -8,7 +8,6 @@
 // the check can redirect them.
 #include "platform/host_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -23,8 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/entry_ignoring_case.h"
 #include "platform/posix/accounts.h"
-#include "platform/posix/entry_ignoring_case.h"
 #include "platform/posix/write_all.h"
 #include "platform/temporary_files.h"
 
@@ -63,9 +62,9 @@ class Descriptor {
 std::optional<std::string> find_entry(int folder, std::string_view name) {
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return std::nullopt;
-  DIR* dir = fdopendir(listing);
-  if (dir == nullptr) close(listing);
-  return entry_ignoring_case(dir, name);
+  auto entry = entry_ignoring_case(listing, name);
+  close(listing);
+  return entry;
 }
 
 FileError problem(FileProblem kind, std::string path, std::string at = "",
