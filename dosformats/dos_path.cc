@@ -43,14 +43,16 @@ bool holds_dot_names(std::string_view rest) {
   return false;
 }
 
-// Appends `rest` to `out` with each backslash made `separator`.
+// Appends `rest` to `out` with each backslash made `separator`, in one
+// pass: a path has a few separators, each too near the last for a search
+// to pay.
 void append_separated(std::string& out, std::string_view rest, char separator) {
   const std::size_t start = out.size();
   out.append(rest);
   if (separator == '\\') return;
-  for (std::size_t at = out.find('\\', start); at != std::string::npos;
-       at = out.find('\\', at + 1)) {
-    out[at] = separator;
+  for (auto at = out.begin() + static_cast<long>(start); at != out.end();
+       ++at) {
+    if (*at == '\\') *at = separator;
   }
 }
 

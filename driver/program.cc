@@ -28,11 +28,12 @@ class ConsoleNotes final : public screen::Notes {
 // Ends a normal run: the line break on standard output, which a DOS text
 // stream writes as CR CR LF, then the cursor back.
 int finish(platform::Console& console) {
+  static constexpr auto kLineBreak = dosformats::dos_text<3>("\r\n");
   // The console's text goes out first, so that on a terminal the line break
   // follows it rather than coming before.
   console.flush();
-  const bool written =
-      platform::write_standard_output(dosformats::to_dos_text("\r\n"));
+  const bool written = platform::write_standard_output(
+      std::string_view(kLineBreak.data(), kLineBreak.size()));
   if (!written) show_status(console, "Unable to write to standard output...");
   console.restore_cursor();
   // A console that could not be written to (a full disk under the log, a

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "dosformats/dos_text.h"
+
 namespace vemo::screen {
 namespace {
 
@@ -98,25 +100,12 @@ constexpr ScreenTemplate<kRowKeepSize> kRowKeepBytes = Filler<kRowKeepSize>()
 
 // Each of them holds one LF, which the file holds as CR LF: worked out
 // here, once, rather than on every screen.
-template <std::size_t N>
-constexpr std::array<char, N + 1> in_file(const ScreenTemplate<N>& bytes) {
-  std::array<char, N + 1> file{};
-  std::size_t at = 0;
-  std::size_t line_feeds = 0;
-  for (const char c : bytes) {
-    if (c == '\n') {
-      file[at++] = '\r';
-      ++line_feeds;
-    }
-    file[at++] = c;
-  }
-  if (line_feeds != 1) std::abort();  // a template with no LF, or more
-  return file;
-}
-
-constexpr auto kTopEdgeInFile = in_file(kTopEdgeBytes);
-constexpr auto kShadowInFile = in_file(kShadowBytes);
-constexpr auto kRowKeepInFile = in_file(kRowKeepBytes);
+constexpr auto kTopEdgeInFile =
+    dosformats::dos_text<kTopEdgeSize + 1>(view(kTopEdgeBytes));
+constexpr auto kShadowInFile =
+    dosformats::dos_text<kShadowSize + 1>(view(kShadowBytes));
+constexpr auto kRowKeepInFile =
+    dosformats::dos_text<kRowKeepSize + 1>(view(kRowKeepBytes));
 
 constexpr ScreenTemplates make_default_templates() {
   constexpr char kBlankMargin[] = {' ', ' ', ' ', kBlankGlyph, '\0'};
@@ -151,16 +140,11 @@ constexpr ScreenTemplates make_default_templates() {
 
 constexpr ScreenTemplates kDefaultTemplates = make_default_templates();
 
-template <std::size_t N>
-constexpr std::string_view view_of(const std::array<char, N>& bytes) {
-  return {bytes.data(), N};
-}
-
 }  // namespace
 
-const FixedTemplate kTopEdge{view(kTopEdgeBytes), view_of(kTopEdgeInFile)};
-const FixedTemplate kShadow{view(kShadowBytes), view_of(kShadowInFile)};
-const FixedTemplate kRowKeep{view(kRowKeepBytes), view_of(kRowKeepInFile)};
+const FixedTemplate kTopEdge{view(kTopEdgeBytes), view(kTopEdgeInFile)};
+const FixedTemplate kShadow{view(kShadowBytes), view(kShadowInFile)};
+const FixedTemplate kRowKeep{view(kRowKeepBytes), view(kRowKeepInFile)};
 
 ScreenTemplates default_templates() { return kDefaultTemplates; }
 
