@@ -45,11 +45,16 @@ platform::Expected<SystemFolder, Failure> locate_system_folder(
   return folder;
 }
 
+std::string BoardFile::dos_path() const {
+  std::string path;
+  path.reserve(folder_dos_path.size() + 1 + name.size());
+  path.append(folder_dos_path).append(1, '\\').append(name);
+  return path;
+}
+
 BoardFile file_in(const platform::Environment& environment,
                   const SystemFolder& folder, std::string_view name) {
-  BoardFile file;
-  file.dos_path.reserve(folder.dos_path.size() + 1 + name.size());
-  file.dos_path.append(folder.dos_path).append(1, '\\').append(name);
+  BoardFile file{folder.dos_path, name, ""};
   const dosformats::PathRules rules = platform::host_path_rules();
   // The folder mapped byte for byte, its drive already looked up: the
   // name needs only appending. Otherwise its "." and ".." names are worked
@@ -60,7 +65,7 @@ BoardFile file_in(const platform::Environment& environment,
         .append(1, rules.separator)
         .append(name);
   } else {
-    file.host_path = dosformats::map_dos_path(file.dos_path, environment,
+    file.host_path = dosformats::map_dos_path(file.dos_path(), environment,
                                               folder.current_drive, rules)
                          .host_path;
   }
@@ -80,7 +85,7 @@ open_board_file(const platform::Environment& environment,
 platform::Expected<std::string, std::string> read_board_file(
     platform::FileSystem& files, const BoardFile& file, std::size_t max_bytes) {
   auto bytes = platform::read_prefix(files, file.host_path, max_bytes);
-  if (!bytes) return unexpected(where_and_why(file.dos_path, bytes.error()));
+  if (!bytes) return unexpected(where_and_why(file.dos_path(), bytes.error()));
   return std::move(*bytes);
 }
 

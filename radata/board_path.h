@@ -51,12 +51,16 @@ struct SystemFolder {
 platform::Expected<SystemFolder, Failure> locate_system_folder(
     const platform::Environment& environment);
 
-// A file of the system folder, such as "CONFIG.RA": its DOS path (RA as
-// set, a backslash and the name, so that a trailing backslash gives a
-// doubled one, which the host treats as one separator) and its host path.
+// A file of the system folder, such as "CONFIG.RA": its host path, and its
+// DOS path (RA as set, a backslash and the name, so that a trailing
+// backslash gives a doubled one, which the host treats as one separator),
+// made only when a message needs it. Holds on to the folder and the name.
 struct BoardFile {
-  std::string dos_path;
+  std::string_view folder_dos_path;
+  std::string_view name;
   std::string host_path;
+
+  std::string dos_path() const;
 };
 BoardFile file_in(const platform::Environment& environment,
                   const SystemFolder& folder, std::string_view name);
