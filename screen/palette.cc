@@ -25,6 +25,14 @@ auto& role_setting(P& palette, ColourRole role) {
   return palette.addresses;
 }
 
+// Out of the line loop's way, which it keeps small enough to stand inline
+// in the reader's loop over the file: few files have such a line.
+[[gnu::noinline]] void note_invalid_line(std::vector<Note>& notes, int number) {
+  notes.push_back({"Colour configuration line " + std::to_string(number) +
+                       " not valid - ignored...",
+                   NoteKind::kProblem});
+}
+
 }  // namespace
 
 Palette load_palette(const platform::Environment& environment,
@@ -58,8 +66,7 @@ Palette load_palette(const platform::Environment& environment,
       case ColourLine::Kind::kIgnored:
         break;
       case ColourLine::Kind::kInvalid:
-        note("Colour configuration line " + std::to_string(number) +
-             " not valid - ignored...");
+        note_invalid_line(palette.notes, number);
         break;
       case ColourLine::Kind::kValid:
         role_setting(palette, parsed.role) = parsed.setting;
