@@ -31,7 +31,12 @@ void on_interrupt(int signal_number) {
 }  // namespace
 
 void ignore_write_signals() {
-  for (int signal_number : {SIGPIPE, SIGXFSZ}) signal(signal_number, SIG_IGN);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int signal_number : {SIGPIPE, SIGXFSZ}) {
+    sigaction(signal_number, &ignore, nullptr);
+  }
 }
 
 void install_interrupt_handlers(std::string_view restore) {
