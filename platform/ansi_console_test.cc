@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "dosformats/cp437.h"
 
 namespace vemo::platform {
@@ -89,6 +92,27 @@ TEST(AnsiConsole, HoldsTextUntilFlushed) {
   EXPECT_EQ(written, "");
   console.flush();
   EXPECT_EQ(written, "abc");
+}
+
+// More text than the console holds goes out in pieces before the flush,
+// none of it lost or doubled, each glyph whole.
+TEST(AnsiConsole, TextBeyondItsBufferGoesOutInPieces) {
+  std::vector<std::string> pieces;
+  AnsiConsole console(ConsoleMode::kPlain, [&](std::string_view b) {
+    pieces.emplace_back(b);
+    return true;
+  });
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += i % 3 == 0 ? "\xFE" : "ab";
+  console.print(text);
+  console.print(text);
+  EXPECT_FALSE(pieces.empty());  // before the flush
+  console.flush();
+  std::string expected;
+  dosformats::append_cp437_as_utf8(expected, text + text);
+  std::string written;
+  for (const std::string& piece : pieces) written += piece;
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace
