@@ -11,9 +11,9 @@ namespace {
 using platform::Console;
 namespace texts = build_texts;
 
-// Texts fixed at build time joined into one when the program is built, so
-// that each run of text between two colour changes reaches the console in
-// one piece rather than a call for each part.
+// Fixed texts joined into one at compile time, so that each run of text
+// between two colour changes reaches the console in one piece rather than
+// a call for each part.
 template <const std::string_view&... Parts>
 constexpr auto kJoined = [] {
   std::array<char, (Parts.size() + ...)> bytes{};

@@ -14,9 +14,9 @@ using platform::unexpected;
 using radata::Failure;
 using radata::Fatal;
 
-// The most bytes a screen file takes: the changing templates once and the
-// blank box row again, and the fixed ones, with their CR, as often as they
-// stand in the file.
+// The size of a screen file with the handle row, the most it takes: the
+// changing templates once and the blank box row again, and the fixed ones,
+// with their CR, as often as they stand in the file.
 constexpr std::size_t kMostFileBytes =
     sizeof(ScreenTemplates) + sizeof(ScreenTemplates::box_blank) +
     (kTopEdgeSize + 1) + 2 * (kShadowSize + 1) + 5 * (kRowKeepSize + 1);
@@ -31,20 +31,29 @@ void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
   }
 }
 
-}  // namespace
-
-namespace {
-
-// The size of a fixed template in the file (with its CR) as a type, so
-// that copying it is a few moves.
+// The size of a fixed template in the file, with its CR, as a type: a
+// constant of each copy, which is then a few moves.
 template <std::size_t Size>
 using InFileSize = std::integral_constant<std::size_t, Size + 1>;
 
-// Hands the templates to `put`, and the fixed ones to `fixed`, in the
-// order the file holds them.
-template <typename Put, typename Fixed>
-void in_file_order(const ScreenTemplates& t, bool no_handles, Put put,
-                   Fixed fixed) {
+}  // namespace
+
+std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
+  // Put together on the stack from pieces whose sizes the compiler knows,
+  // so that each copy is a few moves: the fixed templates as the file holds
+  // them, worked out at compile time, and the others as they are, for they
+  // hold no LF (a caller's name and the host lose their control bytes, and
+  // colours are digits).
+  char file[kMostFileBytes];
+  char* to = file;
+  const auto put = [&to](const auto& piece) {
+    std::memcpy(to, piece.data(), piece.size());
+    to += piece.size();
+  };
+  const auto fixed = [&to](const FixedTemplate& piece, auto size) {
+    std::memcpy(to, piece.in_file.data(), size);
+    to += size;
+  };
   constexpr InFileSize<kTopEdgeSize> kTopEdgeInFile;
   constexpr InFileSize<kShadowSize> kShadowInFile;
   constexpr InFileSize<kRowKeepSize> kRowKeepInFile;
@@ -68,28 +77,6 @@ void in_file_order(const ScreenTemplates& t, bool no_handles, Put put,
   fixed(kRowKeep, kRowKeepInFile);
   put(t.footer_bar);
   fixed(kShadow, kShadowInFile);
-}
-
-}  // namespace
-
-std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
-  // Put together on the stack from pieces whose sizes the compiler knows,
-  // so that each copy is a few moves: the fixed templates as the file holds
-  // them, worked out at compile time, and the others as they are, for they
-  // hold no LF (a caller's name and the host lose their control bytes, and
-  // colours are digits).
-  char file[kMostFileBytes];
-  char* to = file;
-  in_file_order(
-      t, no_handles,
-      [&to](const auto& piece) {
-        std::memcpy(to, piece.data(), piece.size());
-        to += piece.size();
-      },
-      [&to](const FixedTemplate& piece, auto size) {
-        std::memcpy(to, piece.in_file.data(), size);
-        to += size;
-      });
   return std::string(file, static_cast<std::size_t>(to - file));
 }
 

@@ -185,10 +185,10 @@ bool is_dot_name(std::string_view name) { return name == "." || name == ".."; }
 // from the root is the dearer part of opening each. Before it is used
 // again, its path is looked up (its metadata only) to be sure it still
 // names that folder, and not through a link at its last name: a watcher
-// that runs for months must find a folder, or a link, put in its place. One for
-// the process, as a walk means the same whichever file system object makes it;
-// it holds no string, so that nothing is left to tear down at exit, where the
-// kernel closes the descriptor.
+// that runs for months must find a folder, or a link, put in its place.
+// One for the process, as a walk means the same whichever file system
+// object makes it; it holds no string, so that nothing is left to tear
+// down at exit, where the kernel closes the descriptor.
 class KnownFolder {
  public:
   // A descriptor of the kept folder, where the path `names` (of `size`
