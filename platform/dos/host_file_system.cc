@@ -39,6 +39,16 @@ std::string folder_of(const std::string& path) {
   return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
+// Creates a new, empty file of a name DOS makes up in the folder of
+// `path`, and puts its full name in `name`; the handle is in ax.
+DosResult create_beside(const std::string& path, std::string& name) {
+  name = folder_of(path);
+  name.append(13, '\0');
+  const DosResult made = dos::create_unique_file(name.data());
+  if (made) name.resize(name.find('\0'));
+  return made;
+}
+
 class DosInputFile final : public InputFile {
  public:
   explicit DosInputFile(std::uint16_t handle, std::string path)
@@ -121,12 +131,10 @@ class DosOutputFile final : public OutputFile {
   // removed; if the new one cannot take the name, the earlier one is put
   // back.
   std::optional<FileError> replace_earlier() {
-    std::string aside = folder_of(path_);
-    aside.append(13, '\0');
-    const DosResult made = dos::create_unique_file(aside.data());
+    std::string aside;
+    const DosResult made = create_beside(path_, aside);
     if (!made) return error_for(made, path_);
     dos::close_file(made.ax);
-    aside.resize(aside.find('\0'));
     dos::delete_file(aside.c_str());
     // Ctrl-C between the two renames puts the earlier screen back too.
     dos::undo_on_break(aside.c_str(), path_.c_str());
@@ -198,11 +206,9 @@ HostFileSystem::create_replacement(const std::string& path) {
     }
     earlier = attributes.cx;
   }
-  std::string temporary = folder_of(path);
-  temporary.append(13, '\0');
-  const DosResult made = dos::create_unique_file(temporary.data());
+  std::string temporary;
+  const DosResult made = create_beside(path, temporary);
   if (!made) return unexpected(error_for(made, path));
-  temporary.resize(temporary.find('\0'));
   register_temporary_file(temporary);
   return std::unique_ptr<OutputFile>(std::make_unique<DosOutputFile>(
       made.ax, std::move(temporary), path, earlier));
