@@ -21,7 +21,7 @@ TEST(ResolveCaseInsensitive, FindsEachComponentInAnyCase) {
       {"/RA/CONFIG.RA", "/Ra/config.ra"},
       {"/Ra/config.ra", "/Ra/config.ra"},                // exists as written
       {"/ra/TXT/NETADDR1.ANS", "/Ra/Txt/NETADDR1.ANS"},  // new file keeps case
-      {"/RA//CONFIG.RA", "/Ra/config.ra"},               // doubled separator
+      {"/RA//CONFIG.RA", "/Ra//config.ra"},              // doubled separator
       {"/RA/./CONFIG.RA", "/Ra/./config.ra"},
       {"/TWICE/nAmE", "/twice/NAME"},  // first in byte order
       {"/TWICE/name", "/twice/name"},  // as written wins

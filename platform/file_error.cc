@@ -25,7 +25,13 @@ std::string describe(const FileError& error) {
       return "a socket, not a file";
     case FileProblem::kOthersLink:
       return error.at + " is a symbolic link of " + error.user +
-             ", which root does not follow";
+             ", which root does not follow - start as " + error.user +
+             ", or give it to root";
+    case FileProblem::kOthersObject:
+      return error.at + " belongs to " + error.user +
+             ", and root uses only its own files on a board of root's - "
+             "start as " +
+             error.user + ", or give it to root";
     case FileProblem::kReadOnly:
       return "the file system is read-only";
     case FileProblem::kNoSpace:

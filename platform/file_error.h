@@ -16,7 +16,10 @@ enum class FileProblem {
   kIsADevice,  // a device node (/dev/zero, a terminal)
   kIsASocket,
   kOthersLink,     // a symbolic link of another user, which root does not
-                   // follow: `at` names it, `owner` its owner
+                   // follow: `at` names it, `user` its owner
+  kOthersObject,   // a folder or file of another user, where root kept its
+                   // rights only over its own: `at` names it, `user` its
+                   // owner
   kReadOnly,       // the file system is mounted read-only
   kNoSpace,        // the disk (or the user's quota) is full
   kFileSizeLimit,  // the process may not write a file that large
@@ -39,7 +42,8 @@ struct FileError {
   int os_error = 0;
   // For kPermissionDenied: the user whose rights were used, where the
   // program took on the board's user ("permission denied for bbs"); empty
-  // when it runs with its own. For kOthersLink: the link's owner.
+  // when it runs with its own. For kOthersLink and kOthersObject: the
+  // owner of what was refused.
   std::string user = {};
 };
 

@@ -234,7 +234,7 @@ void expect_refused_once_nobodys(const Board& board, const std::string& link,
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_NE(r.err.find(" - " + (board.dir / link) +
                        " is a symbolic link of nobody, which root does not "
-                       "follow..."),
+                       "follow - start as nobody, or give it to root..."),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find(fatal_line(fatal)), std::string::npos);

@@ -44,8 +44,8 @@ void root_folder(const UserBoard& b, const std::string& relative) {
 // A folder of the board's user, under the base folder.
 void users_folder(const UserBoard& b, const std::string& relative) {
   root_folder(b, relative);
-  if (lchown((b.base / relative).c_str(), UserBoard::kUser,
-             UserBoard::kUser) != 0) {
+  if (lchown((b.base / relative).c_str(), UserBoard::kUser, UserBoard::kUser) !=
+      0) {
     throw std::runtime_error("lchown");
   }
 }
@@ -53,8 +53,8 @@ void users_folder(const UserBoard& b, const std::string& relative) {
 void users_link(const UserBoard& b, const std::string& relative,
                 const std::string& target) {
   fs::create_symlink(target, b.base / relative);
-  if (lchown((b.base / relative).c_str(), UserBoard::kUser,
-             UserBoard::kUser) != 0) {
+  if (lchown((b.base / relative).c_str(), UserBoard::kUser, UserBoard::kUser) !=
+      0) {
     throw std::runtime_error("lchown");
   }
 }

@@ -7,31 +7,42 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/case_insensitive_path.h"
 #include "platform/posix/accounts.h"
+#include "platform/posix/resolve_path.h"
 
 namespace vemo::platform {
 namespace {
 
-// The owner of `folder`, or of the nearest folder above it that can be
-// looked at: a board's folder that is missing now may be made later, by
-// whoever owns the folder that will hold it.
-std::optional<struct stat> owner_of(std::string folder) {
-  folder = resolve_case_insensitive(std::move(folder));
-  while (true) {
-    struct stat info {};
-    if (stat(folder.c_str(), &info) == 0) return info;
-    const std::size_t slash = folder.find_last_of('/');
-    if (slash == std::string::npos) {
-      if (folder == ".") return std::nullopt;
-      folder = ".";
-    } else if (slash == 0) {
-      if (folder == "/") return std::nullopt;
-      folder = "/";
-    } else {
-      folder.resize(slash);
-    }
+// The owner of `folder`, or of the nearest folder above it that exists: a
+// board's folder that is missing now may be made later, by whoever owns
+// the folder that will hold it. Opened as `rules` say, and the owner taken
+// from the object opened, not from a second look by name.
+Expected<struct stat, FileError> owner_of(const std::string& folder,
+                                          const ResolveRules& rules) {
+  auto found = resolve_path(folder, rules);
+  if (!found) return unexpected(found.error());
+  const int opened =
+      found->object.is_open() ? found->object.get() : found->folder.get();
+  struct stat info {};
+  if (fstat(opened, &info) != 0) {
+    return unexpected(file_error(errno, found->shown, rules.user));
   }
+  return info;
+}
+
+std::string unopened(const std::string& folder, const FileError& error) {
+  return "cannot open " + folder + " to learn whose board it is - " +
+         describe(error);
+}
+
+// How the board's folder is opened to choose whose rights to use: as
+// root, following only root's links; once chosen, with the rights in use.
+ResolveRules owner_rules(const BoardAccess& access) {
+  ResolveRules rules;
+  rules.trust = access.user.empty() ? Trust::kRootsLinks : Trust::kOwnRights;
+  rules.stop_at_missing = true;
+  rules.user = access.user;
+  return rules;
 }
 
 std::string ids(unsigned uid, unsigned gid) {
@@ -44,13 +55,12 @@ Expected<BoardAccess, std::string> take_on_board_user(
     const std::string& folder) {
   // Not root: nothing to take on, and nothing to look up (vemo runs once
   // per caller, and the account files are not needed to say who it is).
-  if (geteuid() != 0) return BoardAccess{"", false, geteuid(), getegid()};
-  const auto info = owner_of(folder);
-  if (!info) {
-    return unexpected("cannot look at " + folder +
-                      " to learn whose board it is - " + std::strerror(errno));
+  if (geteuid() != 0) {
+    return BoardAccess{"", false, false, geteuid(), getegid()};
   }
-  if (info->st_uid == 0) return BoardAccess{"", true, 0, getegid()};
+  const auto info = owner_of(folder, owner_rules(BoardAccess{}));
+  if (!info) return unexpected(unopened(folder, info.error()));
+  if (info->st_uid == 0) return BoardAccess{"", true, true, 0, getegid()};
   // A user without an entry gets the folder's group and no others: the
   // least that still reaches the board's files.
   Account account{"uid " + std::to_string(info->st_uid), info->st_uid,
@@ -82,7 +92,27 @@ Expected<BoardAccess, std::string> take_on_board_user(
     return unexpected("cannot act as " + account.name +
                       " - root could still be taken back");
   }
-  return BoardAccess{account.name, false, account.uid, account.gid};
+  return BoardAccess{account.name, false, true, account.uid, account.gid};
+}
+
+std::optional<std::string> board_user_changed(const BoardAccess& access,
+                                              const std::string& folder) {
+  if (!access.chosen_by_owner) return std::nullopt;
+  const auto info = owner_of(folder, owner_rules(access));
+  // Where the folder cannot be opened now, its files cannot be read
+  // either, which the run reports; only a link that root must not follow
+  // changes whose board it is.
+  if (!info) {
+    if (info.error().problem == FileProblem::kOthersLink) {
+      return unopened(folder, info.error());
+    }
+    return std::nullopt;
+  }
+  if (info->st_uid == access.uid) return std::nullopt;
+  const std::string acting = access.user.empty() ? "root" : access.user;
+  return folder + " belongs to " + user_name(info->st_uid) +
+         " now, no longer to " + acting +
+         ", whose rights are in use and cannot be changed";
 }
 
 std::string describe(const BoardAccess& access, const std::string& folder) {
@@ -90,9 +120,9 @@ std::string describe(const BoardAccess& access, const std::string& folder) {
     return "acting as " + access.user + " (" + ids(access.uid, access.gid) +
            "), the owner of " + folder;
   }
-  if (access.refuses_others_links) {
+  if (access.only_roots_files) {
     return "acting as root, the owner of " + folder +
-           "; symbolic links of other users are not followed";
+           "; only root's folders, links and files are used";
   }
   return "acting with its own rights (" + ids(access.uid, access.gid) + ")";
 }

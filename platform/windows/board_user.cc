@@ -8,6 +8,11 @@ Expected<BoardAccess, std::string> take_on_board_user(const std::string&) {
   return BoardAccess{};
 }
 
+std::optional<std::string> board_user_changed(const BoardAccess&,
+                                              const std::string&) {
+  return std::nullopt;
+}
+
 std::string describe(const BoardAccess&, const std::string&) { return ""; }
 
 }  // namespace vemo::platform

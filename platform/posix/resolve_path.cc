@@ -1,0 +1,268 @@
+#include "platform/posix/resolve_path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/accounts.h"
+
+namespace vemo::platform {
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+// Each name is opened as itself: a link is not followed by the open, so
+// that its owner can be judged before its target is read from it.
+constexpr int kStepFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+
+FileError problem(FileProblem kind, const std::string& path,
+                  std::string at = "", std::string user = "") {
+  return {kind, path, std::move(at), 0, std::move(user)};
+}
+
+// One name still to be walked through, and where it stands in the shown
+// path (npos for names that come from a link's target).
+struct Step {
+  std::string name;
+  std::size_t shown_at = std::string::npos;
+};
+
+// The names still to be walked through, the next one last, so that a
+// link's target can be put in front of the rest cheaply.
+using Steps = std::vector<Step>;
+
+// Puts the names of `path` in front of `steps`.
+void push_names(Steps& steps, std::string_view path, bool from_link) {
+  const std::size_t first = steps.size();
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      steps.push_back({std::string(path.substr(start, end - start)),
+                       from_link ? std::string::npos : start});
+    }
+    start = end + 1;
+  }
+  std::reverse(steps.begin() + static_cast<long>(first), steps.end());
+}
+
+bool is_dot_name(std::string_view name) { return name == "." || name == ".."; }
+
+char folded(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_but_for_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return folded(x) == folded(y); });
+}
+
+// The first entry of `folder`, in byte order, whose name equals `name`
+// but for ASCII letter case; nothing when there is none or the folder
+// cannot be listed.
+std::optional<std::string> entry_ignoring_case(int folder,
+                                               std::string_view name) {
+  const int listing =
+      openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (listing < 0) return std::nullopt;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return std::nullopt;
+  }
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view candidate = entry->d_name;
+    if (same_but_for_case(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  closedir(entries);
+  return best;
+}
+
+// Opens `step` in `folder` as itself, trying the other letter case where
+// the name is not there as written; the name found goes into `step` and
+// `shown`. Returns 0 or an errno value.
+int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
+              struct stat& info) {
+  object = Descriptor(openat(folder, step.name.c_str(), kStepFlags));
+  if (!object.is_open()) {
+    const int error = errno;
+    if (error != ENOENT || is_dot_name(step.name)) return error;
+    const auto entry = entry_ignoring_case(folder, step.name);
+    if (!entry) return ENOENT;
+    object = Descriptor(openat(folder, entry->c_str(), kStepFlags));
+    if (!object.is_open()) return errno;
+    if (step.shown_at != std::string::npos) {
+      shown.replace(step.shown_at, step.name.size(), *entry);
+    }
+    step.name = *entry;
+  }
+  return fstat(object.get(), &info) == 0 ? 0 : errno;
+}
+
+// The target of the link open at `link`, read from that very object.
+std::optional<std::string> link_target(int link, const struct stat& info) {
+  std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  while (true) {
+    const ssize_t length = readlinkat(link, "", target.data(), target.size());
+    if (length < 0) return std::nullopt;
+    // A target that fills the buffer may have been cut short.
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+// Why `rules` refuse the object `info` reached at `at`, if they do.
+std::optional<FileError> refused_by_rules(const ResolveRules& rules,
+                                          const struct stat& info,
+                                          const std::string& shown,
+                                          std::string_view at) {
+  if (info.st_uid == 0 || rules.trust == Trust::kOwnRights) {
+    return std::nullopt;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    return problem(FileProblem::kOthersLink, shown, std::string(at),
+                   user_name(info.st_uid));
+  }
+  if (rules.trust == Trust::kRootsOnly) {
+    return problem(FileProblem::kOthersObject, shown, std::string(at),
+                   user_name(info.st_uid));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileError file_error(int error, const std::string& path,
+                     const std::string& user) {
+  FileError e = problem(FileProblem::kOther, path);
+  e.os_error = error;
+  switch (error) {
+    case ENOENT:
+      e.problem = FileProblem::kNoSuchFile;
+      break;
+    case EACCES:
+    case EPERM:
+      e.problem = FileProblem::kPermissionDenied;
+      e.user = user;
+      break;
+    case EISDIR:
+      e.problem = FileProblem::kIsAFolder;
+      break;
+    case EROFS:
+      e.problem = FileProblem::kReadOnly;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      e.problem = FileProblem::kNoSpace;
+      break;
+    case EFBIG:
+      e.problem = FileProblem::kFileSizeLimit;
+      break;
+    case ELOOP:
+      e.problem = FileProblem::kLinkLoop;
+      break;
+    default:
+      break;
+  }
+  return e;
+}
+
+Expected<Resolved, FileError> resolve_path(const std::string& path,
+                                           const ResolveRules& rules) {
+  std::string shown = path;
+  const auto refusal = [&](int error) {
+    return unexpected(file_error(error, shown, rules.user));
+  };
+  const bool absolute = path.starts_with('/');
+  Descriptor folder;
+  // Opens the folder a walk starts from, judged as any other.
+  const auto start_at = [&](const char* start) -> std::optional<FileError> {
+    folder = Descriptor(open(start, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (!folder.is_open() || fstat(folder.get(), &info) != 0) {
+      return file_error(errno, shown, rules.user);
+    }
+    return refused_by_rules(rules, info, shown, start);
+  };
+  if (auto failed = start_at(absolute ? "/" : ".")) {
+    return unexpected(std::move(*failed));
+  }
+  Steps steps;
+  steps.reserve(16);
+  push_names(steps, path, false);
+  // The end of the shown path up to the name last walked through.
+  std::size_t shown_end = absolute ? 1 : 0;
+  int links = 0;
+  while (!steps.empty()) {
+    Step step = std::move(steps.back());
+    steps.pop_back();
+    const bool last = steps.empty();
+    if (step.shown_at != std::string::npos) {
+      shown_end = step.shown_at + step.name.size();
+    }
+    // How much of the shown path names the folder that holds the name; a
+    // last name from a link's target needs no folder shown, as only
+    // reading follows a link there.
+    const std::size_t folder_size =
+        step.shown_at == std::string::npos ? 0 : step.shown_at;
+    const auto free_name = [&] {
+      return Resolved{std::move(folder), step.name, Descriptor(),
+                      std::nullopt,      shown,     folder_size};
+    };
+    Descriptor object;
+    struct stat info {};
+    const int failed = open_step(folder.get(), step, shown, object, info);
+    const std::string at = shown.substr(0, shown_end);
+    if (failed == ENOENT) {
+      if (last || rules.stop_at_missing) return free_name();
+      return unexpected(problem(FileProblem::kFolderMissing, shown, at));
+    }
+    if (failed != 0) return refusal(failed);
+    if (auto refused = refused_by_rules(rules, info, shown, at)) {
+      return unexpected(std::move(*refused));
+    }
+
+    if (S_ISLNK(info.st_mode) && (!last || rules.follow_last_link)) {
+      if (++links > kMaxLinks) return refusal(ELOOP);
+      const auto target = link_target(object.get(), info);
+      if (!target) return refusal(errno);
+      if (target->starts_with('/')) {
+        if (auto failed_start = start_at("/")) {
+          return unexpected(std::move(*failed_start));
+        }
+      }
+      push_names(steps, *target, true);
+      if (steps.empty()) return refusal(EISDIR);  // a link to "/" itself
+      continue;
+    }
+    if (last) {
+      return Resolved{std::move(folder), std::move(step.name),
+                      std::move(object), info,
+                      std::move(shown),  folder_size};
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      if (rules.stop_at_missing) return free_name();
+      return unexpected(problem(FileProblem::kNotAFolder, shown, at));
+    }
+    folder = std::move(object);
+  }
+  // Nothing but separators: the root or the working folder itself.
+  return refusal(EISDIR);
+}
+
+}  // namespace vemo::platform

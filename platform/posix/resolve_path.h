@@ -1,0 +1,83 @@
+// The one way the POSIX layer reaches a path: a walk from an open folder,
+// one name at a time, each name opened by itself (O_PATH | O_NOFOLLOW) and
+// judged on what was opened, in the manner of systemd's chase(). It is the
+// one place where letter case is matched as DOS would, where a missing
+// folder or a file in a folder's place is named, and where the rules of
+// who may own what the walk passes are applied. What it hands back are
+// descriptors: whatever is done next acts on the objects judged here,
+// never on a second look by name.
+//
+// Nothing is kept from one walk to the next: each starts again from the
+// root (or the working folder), with the rights the process has now.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/expected.h"
+#include "platform/file_error.h"
+#include "platform/posix/descriptor.h"
+
+namespace vemo::platform {
+
+// Whose objects a walk may pass through.
+enum class Trust {
+  // The process's own rights decide, which the kernel checks at every
+  // step: a link of anyone is followed, as the process could follow it.
+  kOwnRights,
+  // Root, choosing whose rights to use: a link of any other user is
+  // refused, as it would let that user choose the folder whose owner
+  // decides. Folders and files of others are passed.
+  kRootsLinks,
+  // Root kept its rights: every folder, link and file on the way and at
+  // the end must be root's (systemd-tmpfiles' unsafe transition, applied
+  // to every object), or the walk refuses it, naming its owner.
+  kRootsOnly,
+};
+
+struct ResolveRules {
+  Trust trust = Trust::kOwnRights;
+  // Whether a link at the last name is followed (to read what it leads
+  // to) or is itself the result (to replace it).
+  bool follow_last_link = true;
+  // Whether a missing name on the way ends the walk where it is rather
+  // than failing: the result is then the nearest folder that exists, with
+  // no object.
+  bool stop_at_missing = false;
+  // The user whose rights are in use, whom a refusal names; empty for the
+  // process's own.
+  std::string user;
+};
+
+struct Resolved {
+  // The folder that holds the last name, opened O_PATH.
+  Descriptor folder;
+  // The last name, in the letter case found on disk.
+  std::string name;
+  // What stands at the last name, opened O_PATH | O_NOFOLLOW, and its
+  // status; neither where the name is free.
+  Descriptor object;
+  std::optional<struct stat> info;
+  // The path as given, with each name in the letter case found on disk,
+  // for reasons and logs.
+  std::string shown;
+  // How much of `shown` names the folder (up to its last separator); 0
+  // where the last name came from a link's target.
+  std::size_t shown_folder_size = 0;
+};
+
+// Walks `path` under `rules`. Fails with where and why: a folder on the
+// way missing or a file in its place, a refusal of the kernel, a link or
+// object the rules refuse, or links that loop.
+Expected<Resolved, FileError> resolve_path(const std::string& path,
+                                           const ResolveRules& rules);
+
+// `error` (an errno value from a call on `path`) as a FileError, naming
+// `user` where the kernel refused that user's rights.
+FileError file_error(int error, const std::string& path,
+                     const std::string& user = "");
+
+}  // namespace vemo::platform

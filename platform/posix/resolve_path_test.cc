@@ -1,0 +1,126 @@
+#include "platform/posix/resolve_path.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/host_file_system.h"
+#include "tests/temporary_directory.h"
+
+namespace vemo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names in any letter case, through links on the way and at the end; a
+// new name keeps the case it is written in, and the nearest folder is
+// found for a path that does not exist yet.
+TEST(ResolvePath, MatchesLetterCaseAndFollowsLinks) {
+  const testing::TemporaryDirectory dir;
+  dir.write("Ra/Config.Ra", "x");
+  fs::create_directory_symlink(dir / "Ra", dir / "linked");
+  fs::create_symlink("Config.Ra", dir / "Ra/alias");
+  const struct {
+    std::string written, shown, name;
+    bool exists;
+  } cases[] = {
+      {"RA/CONFIG.RA", "Ra/Config.Ra", "Config.Ra", true},
+      {"LINKED/config.ra", "linked/Config.Ra", "Config.Ra", true},
+      {"ra/ALIAS", "Ra/alias", "Config.Ra", true},  // followed at the end
+      {"ra/NETADDR1.ANS", "Ra/NETADDR1.ANS", "NETADDR1.ANS", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const auto found = resolve_path(dir / c.written, {});
+    ASSERT_TRUE(found) << describe(found.error());
+    EXPECT_EQ(found->shown, dir / c.shown);
+    EXPECT_EQ(found->name, c.name);
+    EXPECT_EQ(found->info.has_value(), c.exists);
+    EXPECT_EQ(found->object.is_open(), c.exists);
+  }
+
+  const auto missing = resolve_path(dir / "ra/NO/SUCH", {});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().problem, FileProblem::kFolderMissing);
+  EXPECT_EQ(missing.error().at, dir / "Ra/NO");
+  ResolveRules nearest;
+  nearest.stop_at_missing = true;
+  const auto stopped = resolve_path(dir / "ra/NO/SUCH", nearest);
+  ASSERT_TRUE(stopped);
+  EXPECT_FALSE(stopped->object.is_open());
+  struct stat folder {
+  }, ra{};
+  ASSERT_EQ(fstat(stopped->folder.get(), &folder), 0);
+  ASSERT_EQ(stat((dir / "Ra").c_str(), &ra), 0);
+  EXPECT_EQ(folder.st_ino, ra.st_ino);
+}
+
+// Nothing is kept between walks: a folder that was walked through once,
+// then replaced by another user's link, is refused like any other.
+TEST(ResolvePath, TheLinkRuleDoesNotDependOnWhatRanBefore) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to hand a link to nobody";
+  const testing::TemporaryDirectory dir;
+  dir.write("RA/CONFIG.RA", "first");
+  HostFileSystem files(BoardAccess{"", true, true});
+  const std::string config = dir / "RA/CONFIG.RA";
+  const auto first = read_prefix(files, config, 100);
+  ASSERT_TRUE(first) << describe(first.error());
+  EXPECT_EQ(*first, "first");
+
+  fs::rename(dir / "RA", dir / "OLD");
+  fs::create_directory_symlink(dir / "OLD", dir / "RA");
+  ASSERT_EQ(lchown((dir / "RA").c_str(), 65534, 65534), 0);
+  const auto linked = read_prefix(files, config, 100);
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error().problem, FileProblem::kOthersLink);
+  EXPECT_EQ(linked.error().user, "nobody");
+
+  fs::remove(dir / "RA");
+  dir.write("RA/CONFIG.RA", "second");
+  const auto second = read_prefix(files, config, 100);
+  ASSERT_TRUE(second) << describe(second.error());
+  EXPECT_EQ(*second, "second");
+}
+
+// Where root uses only its own, a folder, link or file of another user,
+// on the way or at the end, is refused with its owner's name; choosing
+// whose rights to use, only links are judged.
+TEST(ResolvePath, RootsRulesNameTheOwnerOfWhatTheyRefuse) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to hand files to nobody";
+  const testing::TemporaryDirectory dir;
+  dir.write("theirs/FILE", "x");
+  dir.write("mine/THEIRS", "x");
+  fs::create_symlink(dir / "mine/THEIRS", dir / "mine/LINK");
+  for (const char* given : {"theirs", "mine/THEIRS", "mine/LINK"}) {
+    ASSERT_EQ(lchown((dir / given).c_str(), 65534, 65534), 0);
+  }
+  const struct {
+    std::string path, at;
+    Trust trust;
+    std::optional<FileProblem> refused;
+  } cases[] = {
+      {"theirs/FILE", "theirs", Trust::kRootsOnly, FileProblem::kOthersObject},
+      {"mine/THEIRS", "mine/THEIRS", Trust::kRootsOnly,
+       FileProblem::kOthersObject},
+      {"mine/LINK", "mine/LINK", Trust::kRootsOnly, FileProblem::kOthersLink},
+      {"theirs/FILE", "", Trust::kRootsLinks, std::nullopt},
+      {"mine/LINK", "mine/LINK", Trust::kRootsLinks, FileProblem::kOthersLink},
+      {"mine/LINK", "", Trust::kOwnRights, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(static_cast<int>(c.trust)));
+    ResolveRules rules;
+    rules.trust = c.trust;
+    const auto found = resolve_path(dir / c.path, rules);
+    ASSERT_EQ(found.has_value(), !c.refused);
+    if (!c.refused) continue;
+    EXPECT_EQ(found.error().problem, *c.refused);
+    EXPECT_EQ(found.error().at, dir / c.at);
+    EXPECT_EQ(found.error().user, "nobody");
+  }
+}
+
+}  // namespace
+}  // namespace vemo::platform
