@@ -46,7 +46,9 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
       request_(std::move(request)) {}
 
 std::vector<std::string> NodeScreens::refresh() {
-  std::vector<std::string> interesting;
+  // The system folder itself too: RA replaced by another folder, or a link
+  // at RA pointed elsewhere, changes every file below it.
+  std::vector<std::string> interesting = {folder_.host_path};
   for (const std::string_view name : {"CONFIG.RA", "USERON.BBS"}) {
     interesting.push_back(
         radata::file_in(environment_, folder_, name).host_path);

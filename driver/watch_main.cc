@@ -77,19 +77,17 @@ int main(int argc, char** argv) {
   // Run by root, the board's own user from here on, before any of its
   // files is opened.
   platform::HostFileSystem files;
-  {
-    auto access = platform::take_on_board_user(system_folder->host_path);
-    if (!access) {
-      log.note(access.error());
-      return 1;
-    }
-    if (const std::string described =
-            platform::describe(*access, system_folder->host_path);
-        !described.empty()) {
-      log.note(described);
-    }
-    files.use(std::move(*access));
+  auto access = platform::take_on_board_user(system_folder->host_path);
+  if (!access) {
+    log.note(access.error());
+    return 1;
   }
+  if (const std::string described =
+          platform::describe(*access, system_folder->host_path);
+      !described.empty()) {
+    log.note(described);
+  }
+  files.use(*access);
 
   // Signals are taken from here on, so that a screen being written when
   // one comes is finished first.
@@ -111,6 +109,14 @@ int main(int argc, char** argv) {
   constexpr int kMostRereads = 3;
   int rereads = 0;
   while (true) {
+    // The board's folder may have been replaced or re-pointed since: its
+    // files are found afresh at each refresh, but the rights in use were
+    // chosen once, by the owner of the folder then.
+    if (const auto changed =
+            platform::board_user_changed(*access, system_folder->host_path)) {
+      log.note(*changed + " - ending, to be started again");
+      return 1;
+    }
     const platform::Watching watching = (*waiter)->watch(screens.refresh());
     const std::optional<std::string>& problem = watching.problem;
     if (problem && *problem != watch_problem) log.note(*problem);

@@ -3,7 +3,9 @@
 // to a root-only file or folder, a link to a setuid program, a FIFO, a
 // device, a path that climbs out of its drive) gains nothing, and nothing
 // hangs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +285,131 @@ TEST(AsRoot, OnARootBoardAFolderLinkOfAnotherUserIsRefused) {
   ASSERT_EQ(r.exit_status, 0) << r.err;
 
   expect_refused_once_nobodys(board, "RA", Fatal::kConfigUnreadable);
+}
+
+// Where the board's folder is root's, root keeps its rights only over
+// root's own files: anything of another user that it would read or write
+// is refused, naming the owner and what to do.
+TEST(AsRoot, OnARootBoardOnlyRootsFilesAreUsed) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const struct {
+    std::string given;
+    std::optional<Fatal> fatal;
+  } cases[] = {
+      {"RA/CONFIG.RA", Fatal::kConfigUnreadable},
+      {"RA/USERON.BBS", Fatal::kUseronUnreadable},
+      {"RA/VEMO.COL", std::nullopt},
+      {"TXT", Fatal::kScreenUnwritable},
+      {"TXT/NETADDR1.ANS", Fatal::kScreenUnwritable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const Board board;
+    board.dir.write("RA/VEMO.COL", "BANNER                   2     4     1\n");
+    board.dir.write("TXT/NETADDR1.ANS", "old screen");
+    ASSERT_EQ(lchown((board.dir / c.given).c_str(), kNobody, kNobody), 0);
+    const RunResult r =
+        board.run({"1", "@abc.de", "/C" + board.dir / "RA/VEMO.COL"});
+    EXPECT_EQ(r.exit_status, c.fatal ? 1 : 0) << r.err;
+    EXPECT_NE(r.err.find(" - " + (board.dir / c.given) +
+                         " belongs to nobody, and root uses only its own "
+                         "files on a board of root's - start as nobody, or "
+                         "give it to root..."),
+              std::string::npos)
+        << r.err;
+    if (c.fatal) {
+      EXPECT_NE(r.err.find(fatal_line(*c.fatal)), std::string::npos) << r.err;
+    }
+  }
+}
+
+// Started while RA is root's link to a folder of root's, the watcher keeps
+// root's rights; once the board's user has their own folder at RA again,
+// it cannot take that user on, and ends so that it is started anew.
+TEST(AsRoot, TheWatcherEndsWhenTheBoardsFolderChangesHands) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const UserBoard b;
+  b.base.make_directory("rootra");
+  b.base.make_directory("roottxt");
+  b.base.write("rootra/CONFIG.RA", radata::encode_config(b.base / "roottxt"));
+  b.base.write("rootra/USERON.BBS",
+               radata::encode_useron({{"Root Caller", ""}}));
+  fs::create_directory_symlink(b.base / "rootra", b.base / "RA");
+  Watcher watcher({"@abc.de"}, {{"RA", b.base / "RA"}});
+  ASSERT_TRUE(eventually([&] {
+    return read_file(b.base / "roottxt/NETADDR1.ANS")
+               .find("root.caller@abc.de") != std::string::npos;
+  })) << watcher.log();
+  EXPECT_NE(watcher.log().find("acting as root"), std::string::npos);
+
+  ASSERT_EQ(renameat2(AT_FDCWD, (b.base / "RA").c_str(), AT_FDCWD,
+                      b.board("RA").c_str(), RENAME_EXCHANGE),
+            0);
+  EXPECT_TRUE(eventually([&] { return !watcher.running(); })) << watcher.log();
+  EXPECT_EQ(watcher.stop(SIGTERM), 1) << watcher.log();
+  EXPECT_NE(watcher.log().find(b.base / "RA" +
+                               " belongs to nobody now, no longer to root"),
+            std::string::npos)
+      << watcher.log();
+  EXPECT_FALSE(fs::exists(b.board("TXT/NETADDR1.ANS")));
+}
+
+// Nothing a warm watcher walked before is trusted again: the board's
+// folder replaced by another user's link to it is refused, as at a start.
+TEST(AsRoot, AWarmWatcherRefusesAFolderReplacedByAnotherUsersLink) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const Board board;
+  Watcher watcher({"@abc.de"}, board.environment());
+  ASSERT_TRUE(eventually([&] {
+    return fs::exists(board.dir / "TXT/NETADDR1.ANS");
+  })) << watcher.log();
+  fs::create_directory_symlink(board.dir / "REAL", board.dir / "NEW");
+  ASSERT_EQ(lchown((board.dir / "NEW").c_str(), kNobody, kNobody), 0);
+  fs::rename(board.dir / "RA", board.dir / "REAL");
+  fs::rename(board.dir / "NEW", board.dir / "RA");
+  EXPECT_TRUE(eventually([&] { return !watcher.running(); })) << watcher.log();
+  EXPECT_EQ(watcher.stop(SIGTERM), 1) << watcher.log();
+  EXPECT_NE(watcher.log().find(board.dir / "RA" +
+                               " is a symbolic link of nobody, which root "
+                               "does not follow"),
+            std::string::npos)
+      << watcher.log();
+}
+
+// RA a link that the sysop points at another folder of the same user's:
+// the screens follow at once, without a reload.
+TEST(AsRoot, TheWatcherFollowsRaRepointed) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const UserBoard b;
+  b.write("TXT2/KEEP", "");
+  b.write("RA2/CONFIG.RA", radata::encode_config(b.board("TXT2")));
+  b.write("RA2/USERON.BBS", radata::encode_useron({{"Second Board", ""}}));
+  for (const char* folder : {"TXT2", "RA2"}) {
+    ASSERT_EQ(lchown(b.board(folder).c_str(), kNobody, kNobody), 0);
+  }
+  fs::create_directory_symlink(b.board("RA"), b.board("LINK"));
+  Watcher watcher({"@abc.de"}, {{"RA", b.board("LINK")}});
+  ASSERT_TRUE(eventually([&] {
+    return read_file(b.board("TXT/NETADDR1.ANS")).find("john.smith@abc.de") !=
+           std::string::npos;
+  })) << watcher.log();
+
+  fs::create_directory_symlink(b.board("RA2"), b.board("LINK.NEW"));
+  fs::rename(b.board("LINK.NEW"), b.board("LINK"));
+  EXPECT_TRUE(eventually([&] {
+    return read_file(b.board("TXT2/NETADDR1.ANS"))
+               .find("second.board@abc.de") != std::string::npos;
+  })) << watcher.log();
+  EXPECT_TRUE(watcher.running()) << watcher.log();
+  EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
 }
 
 }  // namespace
