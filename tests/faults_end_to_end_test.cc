@@ -6,8 +6,10 @@
 // whole new one was written, and no temporary file is left. CI runs as
 // root: a refusal is met as another user.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "radata/board_failure.h"
@@ -279,6 +281,42 @@ TEST(Faults, OfAFileSystemOfItsOwn) {
                  "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
                      " - the file system is read-only...",
                  Fatal::kScreenUnwritable);
+  }
+}
+
+// Started with its standard streams closed, neither program lets a board
+// file or a screen take their numbers: the screen holds the screen alone,
+// not the console's text or the closing line break.
+TEST(Faults, ClosedStandardStreamsTakeNoFile) {
+  for (const std::string binary : {VEMO_BINARY, VEMO_WATCH_BINARY}) {
+    SCOPED_TRACE(binary);
+    const Board board;
+    const bool watcher = binary == VEMO_WATCH_BINARY;
+    ExecVectors vectors(watcher ? std::vector<std::string>{"@abc.de"}
+                                : std::vector<std::string>{"1", "@abc.de"},
+                        board.environment(), binary);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int fd = 0; fd <= 2; ++fd) close(fd);
+      execve(vectors.argv()[0], vectors.argv(), vectors.envp());
+      _exit(127);
+    }
+    const std::string screen = board.dir / "TXT/NETADDR1.ANS";
+    int status = 0;
+    if (watcher) {
+      for (int i = 0; i < 5000 && read_file(screen).size() < 1512; ++i) {
+        usleep(2000);
+      }
+      kill(child, SIGTERM);
+    }
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(screen).size(), 1512u);
+    EXPECT_EQ(
+        read_file(board.dir / "RA/USERON.BBS"),
+        radata::encode_useron({{"John Smith", "Jaws"}, {"Ann Lee", "Spark"}}));
   }
 }
 

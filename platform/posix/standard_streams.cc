@@ -1,5 +1,6 @@
 #include "platform/standard_streams.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,23 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-void prepare_standard_streams() {}  // POSIX streams are bytes already
+void prepare_standard_streams() {
+  // POSIX streams are bytes already. One that was closed when the program
+  // was started (a service, a cron job, a careless wrapper) gets /dev/null:
+  // else the next file opened would take its number, and the console or
+  // the closing line break would be written into a board file or a screen.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null =
+        open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    // Without it, nothing the run opens could be told from its streams.
+    if (null < 0) _exit(1);
+    if (null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
 
 bool write_standard_output(std::string_view bytes) {
   return write_all(STDOUT_FILENO, bytes);
