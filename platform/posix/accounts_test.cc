@@ -9,7 +9,12 @@ constexpr std::string_view kPasswd =
     "root:x:0:0:root:/root:/bin/bash\n"
     "+nis::::::\n"
     "broken line\n"
+    "# bbs:x:1000:9:a comment, which is no entry\n"
+    "short:x:1000\n"
     "bbs:x:1000:1001:Board:/srv/bbs:/bin/sh\n"
+    "  indented:x:2000:2001:Leading blanks skipped:/:/bin/sh\n"
+    "colons:x: 3000:+3001:a shell: with colons:/:/bin/sh:x\n"
+    "spaced:x:4000 :4001:a number followed by a blank:/:/bin/sh\n"
     "again:x:1000:7::/:/bin/sh\n"
     "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin";
 
@@ -32,6 +37,9 @@ TEST(Accounts, FindsTheFirstEntryOfAUid) {
       {1000, "bbs", 1001},       // the first of two entries
       {65534, "nobody", 65534},  // the last line, without a line end
       {4242, std::nullopt, 0},
+      {2000, "indented", 2001},
+      {3000, "colons", 3001},   // strtoul's blank and sign; a long shell
+      {4000, std::nullopt, 0},  // "4000 " is no number to glibc
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.uid);
@@ -46,6 +54,17 @@ TEST(Accounts, FindsTheFirstEntryOfAUid) {
 // As su gives them: the primary group, then each group that names the user
 // among its members, once, and no group whose member only looks alike.
 TEST(Accounts, GroupsOfAUserAsSuGivesThem) {
+  // glibc's reading: the members are the rest of the line, split at every
+  // ",", each with leading blanks skipped and nothing else trimmed.
+  constexpr std::string_view kOdd =
+      "extra:x:4308:user:extra\n"
+      "lead:x:4311: user\n"
+      "trail:x:4312:user \n"
+      "list:x:4313:other,,\t user,more\n"
+      "nogid:x::user\n"
+      "+compat:x:4314:user\n";
+  EXPECT_EQ(groups_of(kOdd, {"user", 1, 1}),
+            (std::vector<unsigned>{1, 4311, 4313}));
   EXPECT_EQ(groups_of(kGroup, {"bbs", 1000, 1001}),
             (std::vector<unsigned>{1001, 20, 21}));
   EXPECT_EQ(groups_of(kGroup, {"nobody", 65534, 65534}),
