@@ -138,5 +138,28 @@ TEST(ViewerBinary, BehavesLikeALinuxTool) {
   EXPECT_EQ(several.exit_status, 1);
 }
 
+// A name planted among the board's files reaches the terminal with its
+// control bytes as carets, in a header, an error and an option alike.
+TEST(ViewerBinary, ShowsPlantedNamesWithoutTheirControlBytes) {
+  const TemporaryDirectory dir;
+  const std::string planted = "x\x1b]52;c;ZWNobw==\x07.ANS";
+  dir.write(planted, "first");
+  const RunResult r = run_program(
+      VEMO_VIEW_BINARY, {{dir / planted, dir / ("no" + planted)}, {}, {}, {}});
+  EXPECT_NE(r.out.find("==> " + dir / "x^[]52;c;ZWNobw==^G.ANS <==\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "vemo-view: " + dir / "nox^[]52;c;ZWNobw==^G.ANS" +
+                       ": no such file\n");
+  const RunResult option =
+      run_program(VEMO_VIEW_BINARY, {{"--\x1b[2J"}, {}, {}, {}});
+  EXPECT_EQ(option.err,
+            "vemo-view: unknown option --^[[2J (vemo-view --help lists "
+            "them)\n");
+  for (const std::string& text : {r.out, r.err, option.err}) {
+    EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace vemo::testing

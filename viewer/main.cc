@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dosformats/visible.h"
 #include "driver/version.h"
 #include "platform/ansi_console.h"
 #include "platform/environment.h"
@@ -32,8 +33,12 @@ constexpr std::string_view kUsage =
     "With two or more files, each is headed by its name. To a pipe, or with\n"
     "NO_COLOR set, only the characters are shown.\n";
 
+// A file's name may hold any byte but "/" and NUL, and one planted among a
+// board's files may carry escape sequences for the sysop's terminal: every
+// line shows its control bytes as carets.
 void error(const std::string& text) {
-  platform::write_standard_error("vemo-view: " + text + "\n");
+  platform::write_standard_error("vemo-view: " + dosformats::visible(text) +
+                                 "\n");
 }
 
 // The console's own choice, from the same facts: colours only where every
@@ -111,7 +116,9 @@ int main(int argc, char** argv) {
     // Several screens one after another are told apart as head(1) does.
     if (names.size() > 1) {
       out = (first ? "==> " : "\n==> ") +
-            (name == "-" ? std::string("standard input") : name) + " <==\n";
+            (name == "-" ? std::string("standard input")
+                         : dosformats::visible(name)) +
+            " <==\n";
     }
     first = false;
     out += viewer::render(screen, mode);
