@@ -2,6 +2,8 @@
 // whatever bytes produced it, and the viewer binary's own behaviour.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/temporary_directory.h"
@@ -141,6 +143,14 @@ TEST(ViewerBinary, BehavesLikeALinuxTool) {
 // A name planted among the board's files reaches the terminal with its
 // control bytes as carets, in a header, an error and an option alike.
 TEST(ViewerBinary, ShowsPlantedNamesWithoutTheirControlBytes) {
+  std::vector<RunResult> shown;
+  const RunResult option =
+      run_program(VEMO_VIEW_BINARY, {{"--\x1b[2J"}, {}, {}, {}});
+  EXPECT_EQ(option.err,
+            "vemo-view: unknown option --^[[2J (vemo-view --help lists "
+            "them)\n");
+  shown.push_back(option);
+#ifndef _WIN32  // Windows names cannot hold control bytes
   const TemporaryDirectory dir;
   const std::string planted = "x\x1b]52;c;ZWNobw==\x07.ANS";
   dir.write(planted, "first");
@@ -151,13 +161,12 @@ TEST(ViewerBinary, ShowsPlantedNamesWithoutTheirControlBytes) {
       << r.out;
   EXPECT_EQ(r.err, "vemo-view: " + dir / "nox^[]52;c;ZWNobw==^G.ANS" +
                        ": no such file\n");
-  const RunResult option =
-      run_program(VEMO_VIEW_BINARY, {{"--\x1b[2J"}, {}, {}, {}});
-  EXPECT_EQ(option.err,
-            "vemo-view: unknown option --^[[2J (vemo-view --help lists "
-            "them)\n");
-  for (const std::string& text : {r.out, r.err, option.err}) {
-    EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
+  shown.push_back(r);
+#endif
+  for (const RunResult& run : shown) {
+    for (const std::string& text : {run.out, run.err}) {
+      EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
+    }
   }
 }
 
