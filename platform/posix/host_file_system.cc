@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/posix/accounts.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/resolve_path.h"
 #include "platform/posix/write_all.h"
@@ -216,9 +215,8 @@ Expected<Descriptor, FileError> open_regular(const Resolved& found,
       kind != FileProblem::kOther) {
     return unexpected(problem(kind, found.shown));
   }
-  if (rules.trust == Trust::kRootsOnly && info.st_uid != 0) {
-    return unexpected(FileError{FileProblem::kOthersObject, found.shown,
-                                found.shown, 0, user_name(info.st_uid)});
+  if (auto refused = refused_by_rules(rules, info, found.shown, found.shown)) {
+    return unexpected(std::move(*refused));
   }
   return fd;
 }

@@ -126,25 +126,6 @@ std::optional<std::string> link_target(int link, const struct stat& info) {
   }
 }
 
-// Why `rules` refuse the object `info` reached at `at`, if they do.
-std::optional<FileError> refused_by_rules(const ResolveRules& rules,
-                                          const struct stat& info,
-                                          const std::string& shown,
-                                          std::string_view at) {
-  if (info.st_uid == 0 || rules.trust == Trust::kOwnRights) {
-    return std::nullopt;
-  }
-  if (S_ISLNK(info.st_mode)) {
-    return problem(FileProblem::kOthersLink, shown, std::string(at),
-                   user_name(info.st_uid));
-  }
-  if (rules.trust == Trust::kRootsOnly) {
-    return problem(FileProblem::kOthersObject, shown, std::string(at),
-                   user_name(info.st_uid));
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 FileError file_error(int error, const std::string& path,
@@ -180,6 +161,24 @@ FileError file_error(int error, const std::string& path,
       break;
   }
   return e;
+}
+
+std::optional<FileError> refused_by_rules(const ResolveRules& rules,
+                                          const struct stat& info,
+                                          const std::string& shown,
+                                          std::string_view at) {
+  if (info.st_uid == 0 || rules.trust == Trust::kOwnRights) {
+    return std::nullopt;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    return problem(FileProblem::kOthersLink, shown, std::string(at),
+                   user_name(info.st_uid));
+  }
+  if (rules.trust == Trust::kRootsOnly) {
+    return problem(FileProblem::kOthersObject, shown, std::string(at),
+                   user_name(info.st_uid));
+  }
+  return std::nullopt;
 }
 
 Expected<Resolved, FileError> resolve_path(const std::string& path,

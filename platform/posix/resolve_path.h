@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/expected.h"
 #include "platform/file_error.h"
@@ -74,6 +75,14 @@ struct Resolved {
 // object the rules refuse, or links that loop.
 Expected<Resolved, FileError> resolve_path(const std::string& path,
                                            const ResolveRules& rules);
+
+// Why `rules` refuse the object whose status is `info`, reached at `at`
+// on the way along `shown`, if they do: the one predicate of the walk,
+// for a caller that must judge again an object it opened after it.
+std::optional<FileError> refused_by_rules(const ResolveRules& rules,
+                                          const struct stat& info,
+                                          const std::string& shown,
+                                          std::string_view at);
 
 // `error` (an errno value from a call on `path`) as a FileError, naming
 // `user` where the kernel refused that user's rights.
