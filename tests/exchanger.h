@@ -37,6 +37,10 @@ class Exchanger {
     waitpid(pid_, nullptr, 0);
   }
   Exchanger(const Exchanger&) = delete;
+
+  // Whether it is still swapping: a process that could not take on the
+  // user ends at once, and a race against it would prove nothing.
+  bool running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
   Exchanger& operator=(const Exchanger&) = delete;
 
  private:

@@ -24,10 +24,10 @@ constexpr int kRuns = 150;
 
 struct Race {
   std::string what;
-  // Lays out the boards and returns the environment of the runs and the
-  // two names the board's user swaps.
+  // Lays out the boards, beside those of UserBoard.
   std::function<void(const UserBoard&)> lay_out;
-  std::string ra;  // under the base folder
+  std::string ra;  // RA, under the base folder
+  // The two names the board's user swaps, under the base folder.
   std::string swapped_a, swapped_b;
   std::string screen_folder;  // where a screen may appear, under the base
 };
@@ -147,6 +147,7 @@ TEST(AsRootRaced, NoRunReachesWhatOnlyRootMay) {
         ++leaked;
       }
     }
+    EXPECT_TRUE(exchanger.running()) << "the board user's swapping ended";
     EXPECT_EQ(reached_vault, 0) << "runs that wrote into root's vault";
     EXPECT_EQ(leaked, 0) << "runs that showed root's secret";
   }
