@@ -67,8 +67,6 @@ row() {  # NAME DRIVE COMMAND...: one line of the table
 paired() {  # LABEL OWNER USER
   local board="$work/paired-$2" as=() trace_as=()
   cp -r "$here/../sample/c" "$board"
-  cp "$vemo" "$work/vemo"
-  chmod 755 "$work"
   chown -R "$2" "$board"
   if [ "$3" != "$(id -un)" ]; then
     as=(setpriv --reuid="$(id -u "$3")" --regid="$(id -g "$3")" --clear-groups)
@@ -96,6 +94,9 @@ paired() {  # LABEL OWNER USER
   printf '%-34s %8s %10s %10s %8s %8s\n' "$1" "$ratio" "$floor_us" \
     "$vemo_us" "${calls[0]}" "${calls[1]}"
 }
+# The board's user must reach the programs and the boards.
+cp "$vemo" "$work/vemo"
+chmod 755 "$work"
 printf '%-34s %8s %10s %10s %8s %8s\n' "wall time, ${PAIRS:-200} pairs" \
   "x floor" "floor us" "vemo us" "floor sc" "vemo sc"
 if [ "$(id -u)" = 0 ]; then
