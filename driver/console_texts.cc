@@ -1,8 +1,5 @@
 #include "driver/console_texts.h"
 
-#include <algorithm>
-#include <array>
-
 #include "driver/build_texts.h"
 
 namespace vemo::driver {
@@ -11,46 +8,30 @@ namespace {
 using platform::Console;
 namespace texts = build_texts;
 
-// Fixed texts joined into one at compile time, so that each run of text
-// between two colour changes reaches the console in one piece rather than
-// a call for each part.
-template <const std::string_view&... Parts>
-constexpr auto kJoined = [] {
-  std::array<char, (Parts.size() + ...)> bytes{};
-  std::size_t at = 0;
-  ((std::copy(Parts.begin(), Parts.end(), bytes.begin() + at),
-    at += Parts.size()),
-   ...);
-  return bytes;
-}();
-
-template <const std::string_view&... Parts>
-constexpr std::string_view joined() {
-  return {kJoined<Parts...>.data(), kJoined<Parts...>.size()};
-}
-
+// What a bullet line starts with: nothing, a new line, or a blank line.
+// The console's LF goes before its CR, as the program has always written
+// them.
 constexpr std::string_view kNoBreak = "";
 constexpr std::string_view kNewLine = "\n\r";
 constexpr std::string_view kBlankLine = "\n\n\r";
-constexpr std::string_view kBlank = " ";
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kVersionMark = "v";
 
 void print_in(Console& console, int colour, std::string_view text) {
   console.set_colour(colour);
   console.print(text);
 }
 
-// A bullet in dark grey after `LineBreak`: how every status line, and
+// A bullet in dark grey after `line_break`: how every status line, and
 // most lines of the blocks, begin.
-template <const std::string_view& LineBreak>
-void bullet_line(Console& console) {
-  print_in(console, colour::kDarkGrey, joined<LineBreak, kBlank, kBullet>());
+void bullet_line(Console& console, std::string_view line_break) {
+  console.set_colour(colour::kDarkGrey);
+  console.print(line_break);
+  console.print(" ");
+  console.print(kBullet);
 }
 
 void contact_line(Console& console, std::string_view label,
                   std::string_view value) {
-  bullet_line<kNewLine>(console);
+  bullet_line(console, kNewLine);
   print_in(console, colour::kLightCyan, label);
   print_in(console, colour::kWhite, value);
 }
@@ -67,27 +48,33 @@ void node_line(Console& console, std::string_view what, std::string_view value,
 }  // namespace
 
 void show_title(Console& console) {
-  bullet_line<kNoBreak>(console);
-  print_in(console, colour::kLightCyan,
-           joined<kBlank, texts::kTitle, kBlank>());
+  bullet_line(console, kNoBreak);
+  console.set_colour(colour::kLightCyan);
+  console.print(" ");
+  console.print(texts::kTitle);
+  console.print(" ");
   console.set_colour(colour::kLightBlue);
+  console.print("v");
+  console.print(texts::kTitleVersion);
   if constexpr (texts::kReleaseStage.starts_with("BETA")) {
-    console.print(joined<kVersionMark, texts::kTitleVersion>());
     print_in(console, colour::kWhite + platform::kBlink, "\xE1\r\n");
   } else if constexpr (texts::kReleaseStage.starts_with("GAMMA")) {
-    console.print(joined<kVersionMark, texts::kTitleVersion>());
     print_in(console, colour::kWhite, "\xE2\r\n");
   } else {
-    console.print(joined<kVersionMark, texts::kTitleVersion, kLineEnd>());
+    console.print("\r\n");
   }
-  bullet_line<kNoBreak>(console);
+  bullet_line(console, kNoBreak);
   console.print(" (c)");
-  print_in(console, colour::kCyan, joined<kBlank, texts::kCredit, kBlank>());
-  print_in(console, colour::kLightBlue, joined<texts::kYears, kLineEnd>());
+  console.set_colour(colour::kCyan);
+  console.print(" ");
+  console.print(texts::kCredit);
+  console.print(" ");
+  print_in(console, colour::kLightBlue, texts::kYears);
+  console.print("\r\n");
 }
 
 void show_usage(Console& console) {
-  bullet_line<kNewLine>(console);
+  bullet_line(console, kNewLine);
   print_in(console, colour::kLightGrey, " Usage - ");
   print_in(console, colour::kWhite, "VEMO nodenumber hostname options\n\n\r");
   print_in(console, colour::kLightGrey, "   eg...   VEMO 1 @");
@@ -105,7 +92,7 @@ void show_usage(Console& console) {
 }
 
 void show_contact(Console& console) {
-  bullet_line<kBlankLine>(console);
+  bullet_line(console, kBlankLine);
   print_in(console, colour::kLightGrey, " Contacting Quillmere Software...");
   contact_line(console, " BBS     - ", texts::kBbsName);
   node_line(console, "Node 1 - ", texts::kNode1Phone, " - 33.6k");
@@ -118,7 +105,7 @@ void show_contact(Console& console) {
 }
 
 void show_status(Console& console, std::string_view text) {
-  bullet_line<kNewLine>(console);
+  bullet_line(console, kNewLine);
   print_in(console, colour::kGreen, " ");
   console.print(text);
   console.set_colour(colour::kBlue);
