@@ -1,5 +1,5 @@
-// A colour file as a sysop's editor (or a mistake) may leave it, read and
-// applied to the templates.
+// A colour file as a sysop's editor (or a mistake) may leave it, read as
+// the program reads it and applied to the templates.
 //
 // Input: byte 0 picks the size of the pieces the file arrives in; the rest
 // is the file.
@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "screen/colour_file.h"
+#include "screen/palette.h"
 
 using namespace vemo;
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::size_t piece = static_cast<unsigned char>(input[0]) + 1;
   input.remove_prefix(1);
 
-  screen::ScreenTemplates templates = screen::default_templates();
+  screen::Palette palette;
   int last_number = 0;
   screen::ColourFileLines lines([&](int number, std::string_view line) {
     FUZZ_CHECK(number == last_number + 1);
@@ -27,12 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(line.find('\r') == std::string_view::npos);
     FUZZ_CHECK(line.find('\n') == std::string_view::npos);
     FUZZ_CHECK(line.find('\x1A') == std::string_view::npos);
-    screen::apply_colour_line(templates, line);
+    screen::read_colour_line(palette, number, line);
   });
   for (std::size_t at = 0; at < input.size(); at += piece) {
     if (!lines.feed(input.substr(at, piece))) break;
   }
   lines.finish();
+  screen::ScreenTemplates templates = screen::default_templates();
+  screen::apply_palette(templates, palette);
   vemo::fuzz::check_templates(templates);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "screen/colour_file.h"
 
+#include "screen/palette.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -20,22 +22,34 @@ std::string line(std::string keyword, char foreground, char background,
 
 struct Applied {
   ScreenTemplates templates = default_templates();
-  std::vector<int> invalid_lines;
+  std::vector<Note> notes;
 };
 
-// Reads `file` as the colour file, `chunk` bytes at a time.
+// Reads `file` as the colour file, `chunk` bytes at a time, the way
+// load_palette reads it, and colours the templates with the result.
 Applied read_colour_text(std::string_view file, std::size_t chunk = 4096) {
-  Applied applied;
-  ColourFileLines lines([&](int number, std::string_view text) {
-    if (!apply_colour_line(applied.templates, text)) {
-      applied.invalid_lines.push_back(number);
-    }
+  Palette palette;
+  ColourFileLines lines([&palette](int number, std::string_view text) {
+    read_colour_line(palette, number, text);
   });
   for (std::size_t at = 0; at < file.size(); at += chunk) {
     if (!lines.feed(file.substr(at, chunk))) break;
   }
   lines.finish();
+  Applied applied;
+  apply_palette(applied.templates, palette);
+  applied.notes = palette.notes;
   return applied;
+}
+
+// The notes that naming invalid lines `numbers` gives.
+std::vector<Note> invalid(std::vector<int> numbers) {
+  std::vector<Note> notes;
+  for (const int number : numbers) {
+    notes.push_back({"Colour configuration line " + std::to_string(number) +
+                     " not valid - ignored..."});
+  }
+  return notes;
 }
 
 std::string title_colour(const Applied& a) {
@@ -159,7 +173,7 @@ TEST(ColourFile, LinesAndTheirEffect) {
       EXPECT_EQ(title_colour(a), c.title);
       EXPECT_EQ(band_colour(a), c.band);
       EXPECT_EQ(address_colour(a), c.addresses);
-      EXPECT_EQ(a.invalid_lines, c.invalid);
+      EXPECT_EQ(a.notes, invalid(c.invalid));
     }
   }
 }

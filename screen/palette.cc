@@ -25,15 +25,24 @@ auto& role_setting(P& palette, ColourRole role) {
   return palette.addresses;
 }
 
-// Out of the line loop's way, which it keeps small enough to stand inline
-// in the reader's loop over the file: few files have such a line.
-[[gnu::noinline]] void note_invalid_line(std::vector<Note>& notes, int number) {
-  notes.push_back({"Colour configuration line " + std::to_string(number) +
-                       " not valid - ignored...",
-                   NoteKind::kProblem});
-}
-
 }  // namespace
+
+void read_colour_line(Palette& palette, int number, std::string_view line) {
+  const ColourLine parsed = parse_colour_line(line);
+  switch (parsed.kind) {
+    case ColourLine::Kind::kIgnored:
+      break;
+    case ColourLine::Kind::kInvalid:
+      palette.notes.push_back({"Colour configuration line " +
+                                   std::to_string(number) +
+                                   " not valid - ignored...",
+                               NoteKind::kProblem});
+      break;
+    case ColourLine::Kind::kValid:
+      role_setting(palette, parsed.role) = parsed.setting;
+      break;
+  }
+}
 
 Palette load_palette(const platform::Environment& environment,
                      platform::FileSystem& files,
@@ -60,18 +69,8 @@ Palette load_palette(const platform::Environment& environment,
       "Using colour configuration file - " + dosformats::visible(path.dos_path),
       NoteKind::kRoutine);
 
-  ColourFileLines lines([&](int number, std::string_view line) {
-    const ColourLine parsed = parse_colour_line(line);
-    switch (parsed.kind) {
-      case ColourLine::Kind::kIgnored:
-        break;
-      case ColourLine::Kind::kInvalid:
-        note_invalid_line(palette.notes, number);
-        break;
-      case ColourLine::Kind::kValid:
-        role_setting(palette, parsed.role) = parsed.setting;
-        break;
-    }
+  ColourFileLines lines([&palette](int number, std::string_view line) {
+    read_colour_line(palette, number, line);
   });
   // A colour file is a few lines; a limit keeps a huge file (or one that
   // grows while it is read) from holding the run up.

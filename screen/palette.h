@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/environment.h"
@@ -35,6 +36,11 @@ struct Palette {
 Palette load_palette(const platform::Environment& environment,
                      platform::FileSystem& files,
                      const radata::BoardPath& path);
+
+// Takes line `number` of the colour file into `palette`: a valid line sets
+// its role's colours, over any earlier line's; a keyword line that cannot
+// be read adds a note that names it.
+void read_colour_line(Palette& palette, int number, std::string_view line);
 
 // Recolours `templates` with the roles `palette` sets.
 void apply_palette(ScreenTemplates& templates, const Palette& palette);
