@@ -28,7 +28,7 @@ class ConsoleNotes final : public screen::Notes {
 // Ends a normal run: the line break on standard output, which a DOS text
 // stream writes as CR CR LF, then the cursor back.
 int finish(platform::Console& console) {
-  static constexpr auto kLineBreak = dosformats::dos_text<3>("\r\n");
+  static constexpr auto kLineBreak = dosformats::dos_text<"\r\n">();
   // The console's text goes out first, so that on a terminal the line break
   // follows it rather than coming before.
   console.flush();

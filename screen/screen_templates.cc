@@ -100,12 +100,9 @@ constexpr ScreenTemplate<kRowKeepSize> kRowKeepBytes = Filler<kRowKeepSize>()
 
 // Each of them holds one LF, which the file holds as CR LF: worked out
 // here, once, rather than on every screen.
-constexpr auto kTopEdgeInFile =
-    dosformats::dos_text<kTopEdgeSize + 1>(view(kTopEdgeBytes));
-constexpr auto kShadowInFile =
-    dosformats::dos_text<kShadowSize + 1>(view(kShadowBytes));
-constexpr auto kRowKeepInFile =
-    dosformats::dos_text<kRowKeepSize + 1>(view(kRowKeepBytes));
+constexpr auto kTopEdgeInFile = dosformats::dos_text<kTopEdgeBytes>();
+constexpr auto kShadowInFile = dosformats::dos_text<kShadowBytes>();
+constexpr auto kRowKeepInFile = dosformats::dos_text<kRowKeepBytes>();
 
 constexpr ScreenTemplates make_default_templates() {
   constexpr char kBlankMargin[] = {' ', ' ', ' ', kBlankGlyph, '\0'};

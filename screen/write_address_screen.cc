@@ -1,8 +1,6 @@
 #include "screen/write_address_screen.h"
 
-#include <cstring>
 #include <memory>
-#include <type_traits>
 
 #include "radata/board_path.h"
 #include "screen/address_text.h"
@@ -31,53 +29,38 @@ void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
   }
 }
 
-// The size of a fixed template in the file, with its CR, as a type: a
-// constant of each copy, which is then a few moves.
-template <std::size_t Size>
-using InFileSize = std::integral_constant<std::size_t, Size + 1>;
-
 }  // namespace
 
 std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
-  // Put together on the stack from pieces whose sizes the compiler knows,
-  // so that each copy is a few moves: the fixed templates as the file holds
-  // them, worked out at compile time, and the others as they are, for they
-  // hold no LF (a caller's name and the host lose their control bytes, and
-  // colours are digits).
-  char file[kMostFileBytes];
-  char* to = file;
-  const auto put = [&to](const auto& piece) {
-    std::memcpy(to, piece.data(), piece.size());
-    to += piece.size();
+  // The fixed templates as the file holds them, worked out once; the
+  // others as they are, for they hold no LF (a caller's name and the host
+  // lose their control bytes, and colours are digits).
+  std::string file;
+  file.reserve(kMostFileBytes);
+  const auto put = [&file](const auto& piece) {
+    file.append(piece.data(), piece.size());
   };
-  const auto fixed = [&to](const FixedTemplate& piece, auto size) {
-    std::memcpy(to, piece.in_file.data(), size);
-    to += size;
-  };
-  constexpr InFileSize<kTopEdgeSize> kTopEdgeInFile;
-  constexpr InFileSize<kShadowSize> kShadowInFile;
-  constexpr InFileSize<kRowKeepSize> kRowKeepInFile;
-  fixed(kTopEdge, kTopEdgeInFile);
+  put(kTopEdge.in_file);
   put(t.title_bar);
-  fixed(kShadow, kShadowInFile);
+  put(kShadow.in_file);
   put(t.underline);
   put(t.band);
   put(t.box_top);
   put(t.box_blank);
-  fixed(kRowKeep, kRowKeepInFile);
+  put(kRowKeep.in_file);
   put(t.name_line);
-  fixed(kRowKeep, kRowKeepInFile);
+  put(kRowKeep.in_file);
   if (!no_handles) {
     put(t.handle_line);
-    fixed(kRowKeep, kRowKeepInFile);
+    put(kRowKeep.in_file);
   }
   put(t.box_blank);
-  fixed(kRowKeep, kRowKeepInFile);
+  put(kRowKeep.in_file);
   put(t.box_bottom);
-  fixed(kRowKeep, kRowKeepInFile);
+  put(kRowKeep.in_file);
   put(t.footer_bar);
-  fixed(kShadow, kShadowInFile);
-  return std::string(file, static_cast<std::size_t>(to - file));
+  put(kShadow.in_file);
+  return file;
 }
 
 std::string screen_path(std::string_view output_directory, int node) {
