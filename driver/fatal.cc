@@ -6,7 +6,9 @@
 
 namespace vemo::driver {
 
-void fail(platform::Console& console, Fatal fatal) {
+void fail(platform::Console& console, Fatal fatal,
+          std::string_view where_and_why) {
+  if (!where_and_why.empty()) show_status(console, where_and_why);
   console.set_colour(colour::kLightRed);
   console.print("\a\n\r ");
   console.print(kBullet);
@@ -21,11 +23,12 @@ void fail(platform::Console& console, Fatal fatal) {
   std::exit(EXIT_FAILURE);
 }
 
-void fail(platform::Console& console, const radata::Failure& failure) {
-  if (!failure.where_and_why.empty()) {
-    show_status(console, failure.where_and_why);
-  }
-  fail(console, failure.fatal);
+void fail(platform::Console& console, const radata::BoardFailure& failure) {
+  fail(console, fatal_for(failure.problem), failure.where_and_why);
+}
+
+void fail(platform::Console& console, const screen::ScreenFailure& failure) {
+  fail(console, Fatal::kScreenUnwritable, failure.where_and_why);
 }
 
 }  // namespace vemo::driver

@@ -11,9 +11,9 @@ namespace {
 
 // The sentence a failure is logged with: where and why, or else its fixed
 // message.
-std::string failure_text(const radata::Failure& failure) {
+std::string failure_text(const radata::BoardFailure& failure) {
   if (!failure.where_and_why.empty()) return failure.where_and_why;
-  return std::string(fatal_message(failure.fatal));
+  return std::string(fatal_message(fatal_for(failure.problem)));
 }
 
 // Whether a file's stamp is old enough to trust. File times tick coarsely
@@ -138,7 +138,7 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
       environment_, notes, *palette_, request_, board);
   if (!prepared) {
     report(node_failure_[node],
-           node_prefix(node) + failure_text(prepared.error()));
+           node_prefix(node) + prepared.error().where_and_why);
     return;
   }
   interesting.push_back(prepared->host_path);
@@ -146,7 +146,7 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
   if (same_screen && still_on_disk(node, *prepared)) return;
   const auto put = screen::put_screen_in_place(files_, notes, *prepared);
   if (!put) {
-    report(node_failure_[node], node_prefix(node) + failure_text(put.error()));
+    report(node_failure_[node], node_prefix(node) + put.error().where_and_why);
     if (put.error().read_only && written_[node]) lost_text_folder_ = true;
     return;
   }

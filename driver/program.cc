@@ -65,7 +65,7 @@ int run_program(Arguments args, platform::Host& host) {
   // Run by root, the board's own user from here on: before any of the
   // board's files is opened.
   if (const auto refused = host.take_on_board_user(folder->host_path)) {
-    fail(console, radata::Failure{Fatal::kConfigUnreadable, *refused + "..."});
+    fail(console, Fatal::kConfigUnreadable, *refused + "...");
   }
   const auto board = radata::load_board(host.environment, host.files, *folder,
                                         state.node_number);

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   // is not mapped now never will be.
   const auto system_folder = radata::locate_system_folder(environment);
   if (!system_folder) {
-    log.note(system_folder.error().fatal == radata::Fatal::kRaNotSet
+    log.note(system_folder.error().problem == radata::BoardProblem::kRaNotSet
                  ? "RA is not set - set it to the board's system folder, as "
                    "in RA='C:\\RA' (vemo-watch --help tells more)"
                  : system_folder.error().where_and_why);

@@ -67,19 +67,19 @@ Board decode_board(std::string_view ra, std::string_view config,
   return board;
 }
 
-platform::Expected<Board, Failure> load_board(
+platform::Expected<Board, BoardFailure> load_board(
     const platform::Environment& environment, platform::FileSystem& files,
     const SystemFolder& folder, int last_node) {
   const auto config = read_board_file(
       files, file_in(environment, folder, "CONFIG.RA"), kConfigBytesUsed);
   if (!config) {
-    return unexpected(Failure{Fatal::kConfigUnreadable, config.error()});
+    return unexpected(BoardFailure{BoardProblem::kConfigUnreadable, config.error()});
   }
   const auto useron =
       read_board_file(files, file_in(environment, folder, "USERON.BBS"),
                       useron_bytes_used(last_node));
   if (!useron) {
-    return unexpected(Failure{Fatal::kUseronUnreadable, useron.error()});
+    return unexpected(BoardFailure{BoardProblem::kUseronUnreadable, useron.error()});
   }
   return decode_board(folder.dos_path, *config, *useron);
 }

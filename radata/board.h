@@ -55,7 +55,7 @@ Board decode_board(std::string_view ra, std::string_view config,
 // however large the files are, nothing more is read. Fails at the first
 // step that goes wrong: CONFIG.RA, then USERON.BBS that cannot be opened
 // and read.
-platform::Expected<Board, Failure> load_board(
+platform::Expected<Board, BoardFailure> load_board(
     const platform::Environment& environment, platform::FileSystem& files,
     const SystemFolder& folder, int last_node);
 

@@ -31,15 +31,15 @@ platform::Expected<std::string, std::string> host_path_for(
                     " to its directory on this machine...");
 }
 
-platform::Expected<SystemFolder, Failure> locate_system_folder(
+platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
     const platform::Environment& environment) {
   const std::optional<std::string_view> ra = environment.get("RA");
-  if (!ra || ra->empty()) return unexpected(Failure{Fatal::kRaNotSet, ""});
+  if (!ra || ra->empty()) return unexpected(BoardFailure{BoardProblem::kRaNotSet, ""});
   SystemFolder folder{std::string(*ra), "", dosformats::drive_of(*ra)};
   auto host_path =
       host_path_for(environment, {folder.dos_path, folder.current_drive});
   if (!host_path) {
-    return unexpected(Failure{Fatal::kConfigUnreadable, host_path.error()});
+    return unexpected(BoardFailure{BoardProblem::kConfigUnreadable, host_path.error()});
   }
   folder.host_path = std::move(*host_path);
   return folder;

@@ -48,7 +48,7 @@ struct SystemFolder {
 // The folder RA names, or why there is none: RA unset or empty, or on a
 // drive that is not mapped (which keeps CONFIG.RA, the first file read
 // from it, from being read).
-platform::Expected<SystemFolder, Failure> locate_system_folder(
+platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
     const platform::Environment& environment);
 
 // A file of the system folder, such as "CONFIG.RA": its host path, and its

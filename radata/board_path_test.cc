@@ -36,25 +36,25 @@ TEST(FileIn, LandsWhereTheWholePathMaps) {
 TEST(LocateSystemFolder, SaysWhyThereIsNone) {
   const struct {
     FakeEnvironment env;
-    Fatal fatal;
+    BoardProblem problem;
     std::string why;
   } cases[] = {
-      {{}, Fatal::kRaNotSet, ""},
-      {{{"RA", ""}}, Fatal::kRaNotSet, ""},
+      {{}, BoardProblem::kRaNotSet, ""},
+      {{{"RA", ""}}, BoardProblem::kRaNotSet, ""},
       {{{"RA", "E:\\RA"}},
-       Fatal::kConfigUnreadable,
+       BoardProblem::kConfigUnreadable,
        "Drive E: is not mapped - set VEMO_DRIVE_E to its directory on this "
        "machine..."},
   };
   for (const auto& c : cases) {
     // On Windows a drive without its variable is the host's own.
-    if (c.fatal != Fatal::kRaNotSet &&
+    if (c.problem != BoardProblem::kRaNotSet &&
         platform::host_path_rules().native_drives) {
       continue;
     }
     const auto folder = locate_system_folder(c.env);
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().fatal, c.fatal);
+    EXPECT_EQ(folder.error().problem, c.problem);
     EXPECT_EQ(folder.error().where_and_why, c.why);
   }
 }

@@ -9,8 +9,6 @@ namespace vemo::screen {
 namespace {
 
 using platform::unexpected;
-using radata::Failure;
-using radata::Fatal;
 
 // The size of a screen file with the handle row, the most it takes: the
 // changing templates once and the blank box row again, and the fixed ones,
@@ -99,21 +97,21 @@ MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
   return made;
 }
 
-platform::Expected<PreparedScreen, Failure> prepare_address_screen(
+platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
     const platform::Environment& environment, Notes& notes,
     const Palette& palette, const ScreenRequest& request,
     const radata::Board& board) {
   const radata::ScreenFolder& folder = board.screen_folder;
   for (const std::string& note : folder.notes) notes.note(note);
   if (folder.problem) {
-    return unexpected(Failure{Fatal::kScreenUnwritable, *folder.problem});
+    return unexpected(ScreenFailure{*folder.problem});
   }
   PreparedScreen screen;
   screen.dos_path = screen_path(folder.dos_path, request.node_number);
   auto host_path = radata::host_path_for(
       environment, {screen.dos_path, board.current_drive});
   if (!host_path) {
-    return unexpected(Failure{Fatal::kScreenUnwritable, host_path.error()});
+    return unexpected(ScreenFailure{host_path.error()});
   }
   screen.host_path = std::move(*host_path);
   const radata::NodeUser caller = board.caller(request.node_number);
@@ -124,13 +122,12 @@ platform::Expected<PreparedScreen, Failure> prepare_address_screen(
   return screen;
 }
 
-platform::Expected<std::optional<platform::FileStamp>, Failure>
+platform::Expected<std::optional<platform::FileStamp>, ScreenFailure>
 put_screen_in_place(platform::FileSystem& files, Notes& notes,
                     const PreparedScreen& screen) {
   const auto failed = [&](const platform::FileError& error) {
-    return Failure{Fatal::kScreenUnwritable,
-                   radata::where_and_why(screen.dos_path, error),
-                   error.problem == platform::FileProblem::kReadOnly};
+    return ScreenFailure{radata::where_and_why(screen.dos_path, error),
+                         error.problem == platform::FileProblem::kReadOnly};
   };
   auto file = files.create_replacement(screen.host_path);
   if (!file) return unexpected(failed(file.error()));
@@ -145,7 +142,7 @@ put_screen_in_place(platform::FileSystem& files, Notes& notes,
   return (*file)->stamp();
 }
 
-std::optional<Failure> write_address_screen(
+std::optional<ScreenFailure> write_address_screen(
     const platform::Environment& environment, platform::FileSystem& files,
     Notes& notes, const Palette& palette, const ScreenRequest& request,
     const radata::Board& board) {

@@ -12,7 +12,6 @@
 #include "platform/expected.h"
 #include "platform/file_system.h"
 #include "radata/board.h"
-#include "radata/board_failure.h"
 #include "radata/ra_records.h"
 #include "screen/notes.h"
 #include "screen/palette.h"
@@ -31,6 +30,15 @@ std::string screen_file_bytes(const ScreenTemplates& templates,
 // The DOS path of the screen file: the output directory from CONFIG.RA,
 // a backslash, and NETADDR<node>.ANS.
 std::string screen_path(std::string_view output_directory, int node);
+
+// Why a screen could not be put in place.
+struct ScreenFailure {
+  // Where and why, ending in "...".
+  std::string where_and_why;
+  // Whether the file was read-only: a long-running caller tells a folder
+  // that turned read-only under it from a passing fault.
+  bool read_only = false;
+};
 
 // The screen's bytes and what to say when it is written: the caller
 // missing, an address cut short, the handle row left out.
@@ -60,7 +68,7 @@ struct PreparedScreen {
 // Finds where the screen of the request's node goes on this host (the
 // text folder's notes go to `notes`) and makes it for the caller on that
 // node. Fails when the screen has no place on this host.
-platform::Expected<PreparedScreen, radata::Failure> prepare_address_screen(
+platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
     const platform::Environment& environment, Notes& notes,
     const Palette& palette, const ScreenRequest& request,
     const radata::Board& board);
@@ -70,12 +78,12 @@ platform::Expected<PreparedScreen, radata::Failure> prepare_address_screen(
 // file is open. Returns the stamp of the file put in place (where the host
 // gives one), or the failure, in which case any earlier screen is left as
 // it was.
-platform::Expected<std::optional<platform::FileStamp>, radata::Failure>
+platform::Expected<std::optional<platform::FileStamp>, ScreenFailure>
 put_screen_in_place(platform::FileSystem& files, Notes& notes,
                     const PreparedScreen& screen);
 
 // Both steps, for a run that makes one screen.
-std::optional<radata::Failure> write_address_screen(
+std::optional<ScreenFailure> write_address_screen(
     const platform::Environment& environment, platform::FileSystem& files,
     Notes& notes, const Palette& palette, const ScreenRequest& request,
     const radata::Board& board);

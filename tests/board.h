@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "radata/ra_encode.h"
 #include "tests/run_vemo.h"
 #include "tests/temporary_directory.h"
@@ -41,8 +41,8 @@ inline std::string fatal_line(std::string_view message) {
   return "\a\n\r \xE2\x96\xA0 " + std::string(message);
 }
 
-inline std::string fatal_line(radata::Fatal fatal) {
-  return fatal_line(radata::fatal_message(fatal));
+inline std::string fatal_line(driver::Fatal fatal) {
+  return fatal_line(driver::fatal_message(fatal));
 }
 
 // The console line of a status message, as it reaches a log.

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/linux_only.h"
@@ -12,7 +12,7 @@
 namespace vemo::testing {
 namespace {
 
-using radata::Fatal;
+using driver::Fatal;
 
 // Runs node 1 with `environment` and expects message `index` to end it.
 void expect_fatal(const std::map<std::string, std::string>& environment,

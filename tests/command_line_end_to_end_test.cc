@@ -2,7 +2,7 @@
 // argument and the options, run through the real binary.
 #include <gtest/gtest.h>
 
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/linux_only.h"
@@ -10,7 +10,7 @@
 namespace vemo::testing {
 namespace {
 
-using radata::Fatal;
+using driver::Fatal;
 
 constexpr std::string_view kLineBreak = "\r\r\n";
 

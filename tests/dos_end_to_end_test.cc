@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "dosformats/cp437.h"
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "radata/ra_encode.h"
 #include "tests/file_contents.h"
 #include "tests/run_vemo.h"
@@ -37,7 +37,7 @@ namespace vemo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using radata::Fatal;
+using driver::Fatal;
 
 constexpr std::string_view kHost = "@bbs.example.org";
 constexpr int kRows = 25;
@@ -430,7 +430,7 @@ TEST(Dos, EveryCaseAsTheLinuxBuildRunsIt) {
         return std::find(rows.begin(), rows.end(), " \xFE " + line) !=
                rows.end();
       };
-      EXPECT_TRUE(has(std::string(radata::fatal_message(*c.fatal))))
+      EXPECT_TRUE(has(std::string(driver::fatal_message(*c.fatal))))
           << shown(dos_cells);
       if (!c.where_and_why.empty()) {
         EXPECT_TRUE(has(c.where_and_why)) << shown(dos_cells);

@@ -12,7 +12,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/scratch_mount.h"
@@ -21,7 +21,7 @@ namespace vemo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using radata::Fatal;
+using driver::Fatal;
 
 const std::string kEarlier = "earlier screen";
 const std::string kContact = "\n\n\r \xE2\x96\xA0 Contacting";

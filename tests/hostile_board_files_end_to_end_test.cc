@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 
@@ -95,7 +95,7 @@ TEST(HostileBoardFiles, TinyConfigFilesAreReadAsZeros) {
     // Without "@" the run stops right after reading both files, before its
     // empty output directory (the root) would be written to.
     const RunResult r = board.run({"1", "abc.de"});
-    EXPECT_NE(r.err.find(fatal_line(radata::Fatal::kBadHostname)),
+    EXPECT_NE(r.err.find(fatal_line(driver::Fatal::kBadHostname)),
               std::string::npos)
         << r.err;
   }

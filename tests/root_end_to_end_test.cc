@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/board_user.h"
 #include "tests/watcher.h"
@@ -21,7 +21,7 @@ namespace vemo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using radata::Fatal;
+using driver::Fatal;
 
 struct Attack {
   std::string what;

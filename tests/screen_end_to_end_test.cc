@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 
@@ -92,7 +92,7 @@ TEST(Screen, AFailureToWriteFollowsTheColourStatus) {
   const RunResult r = board.run({"1", "@abc.de"});
   const std::size_t colour = r.err.find(" Unable to open VEMO colour");
   ASSERT_NE(colour, std::string::npos);
-  EXPECT_LT(colour, r.err.find(fatal_line(radata::Fatal::kScreenUnwritable)));
+  EXPECT_LT(colour, r.err.find(fatal_line(driver::Fatal::kScreenUnwritable)));
 }
 
 }  // namespace

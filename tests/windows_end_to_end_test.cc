@@ -7,14 +7,14 @@
 #include <chrono>
 #include <thread>
 
-#include "radata/board_failure.h"
+#include "driver/fatal.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 
 namespace vemo::testing {
 namespace {
 
-using radata::Fatal;
+using driver::Fatal;
 
 const std::string kContact = "\n\n\r \xE2\x96\xA0 Contacting";
 
