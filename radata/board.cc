@@ -73,13 +73,15 @@ platform::Expected<Board, BoardFailure> load_board(
   const auto config = read_board_file(
       files, file_in(environment, folder, "CONFIG.RA"), kConfigBytesUsed);
   if (!config) {
-    return unexpected(BoardFailure{BoardProblem::kConfigUnreadable, config.error()});
+    return unexpected(
+        BoardFailure{BoardProblem::kConfigUnreadable, config.error()});
   }
   const auto useron =
       read_board_file(files, file_in(environment, folder, "USERON.BBS"),
                       useron_bytes_used(last_node));
   if (!useron) {
-    return unexpected(BoardFailure{BoardProblem::kUseronUnreadable, useron.error()});
+    return unexpected(
+        BoardFailure{BoardProblem::kUseronUnreadable, useron.error()});
   }
   return decode_board(folder.dos_path, *config, *useron);
 }

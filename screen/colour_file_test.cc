@@ -1,10 +1,10 @@
 #include "screen/colour_file.h"
 
-#include "screen/palette.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "screen/palette.h"
 
 namespace vemo::screen {
 namespace {
