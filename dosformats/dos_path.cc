@@ -98,7 +98,7 @@ bool has_dot_names(std::string_view dos_path) {
 }
 
 MappedPath map_dos_path(std::string_view dos_path,
-                        const platform::Environment& env, char current_drive,
+                        const DriveFolders& drive_folders, char current_drive,
                         PathRules rules) {
   MappedPath mapped;
   std::string_view rest = dos_path;
@@ -109,10 +109,8 @@ MappedPath map_dos_path(std::string_view dos_path,
     drive = to_upper(current_drive);
   }
   if (drive != 0) {
-    char variable[] = "VEMO_DRIVE_?";
-    variable[sizeof variable - 2] = drive;
-    const auto root = env.get(variable);
-    // An empty value is treated as unset: it would silently put the board
+    const auto root = drive_folders(drive);
+    // An empty folder is treated as none: it would silently put the board
     // at the host's root directory.
     if (root && !root->empty()) {
       mapped.host_path.reserve(root->size() + 1 + rest.size());

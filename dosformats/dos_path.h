@@ -3,10 +3,10 @@
 // such a path becomes a path on the host.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/environment.h"
 
 namespace vemo::dosformats {
 
@@ -27,6 +27,11 @@ struct PathRules {
   char separator = '/';
 };
 
+// Where the board's drives lie on the host: the host folder of a drive
+// letter (in capitals), or nothing where none is set (from VEMO_DRIVE_C
+// and the like).
+using DriveFolders = std::function<std::optional<std::string_view>(char drive)>;
+
 // The environment variable that holds the host directory of `drive`.
 std::string drive_variable(char drive);
 
@@ -39,16 +44,16 @@ char drive_of(std::string_view dos_path);
 bool has_dot_names(std::string_view dos_path);
 
 // Maps a DOS path: every backslash becomes the host's separator, and a
-// leading drive "X:" becomes the value of VEMO_DRIVE_X (on a host whose
-// drives are native, "X:" itself where that is not set). A path that starts
-// with a backslash but names no drive lies on the current drive, when there is
-// one
-// (`current_drive`, a letter, or 0 for none): with C current, "\X" is
-// "C:\X". Any other path without a drive is only re-separated, so host
-// paths pass through unchanged. Letter case is left alone here: the file
-// system layer matches names case-insensitively.
+// leading drive "X:" becomes the folder `drive_folders` gives for X (on a
+// host whose drives are native, "X:" itself where it gives none; an empty
+// folder counts as none). A path that starts with a backslash but names no
+// drive lies on the current drive, when there is one (`current_drive`, a
+// letter, or 0 for none): with C current, "\X" is "C:\X". Any other path
+// without a drive is only re-separated, so host paths pass through unchanged.
+// Letter case is left alone here: the file system layer matches names
+// case-insensitively.
 MappedPath map_dos_path(std::string_view dos_path,
-                        const platform::Environment& env, char current_drive,
+                        const DriveFolders& drive_folders, char current_drive,
                         PathRules rules);
 
 }  // namespace vemo::dosformats

@@ -2,20 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fake_environment.h"
+#include <map>
 
 namespace vemo::dosformats {
 namespace {
 
-using testing::FakeEnvironment;
+// Drives at fixed host folders, as VEMO_DRIVE_<letter> would set them.
+DriveFolders drives(std::map<char, std::string> folders) {
+  return [folders = std::move(folders)](
+             char drive) -> std::optional<std::string_view> {
+    const auto found = folders.find(drive);
+    if (found == folders.end()) return std::nullopt;
+    return found->second;
+  };
+}
 
 // The rules of a POSIX host, whatever host the test runs on.
 constexpr PathRules kPosix{.native_drives = false, .separator = '/'};
 
 TEST(MapDosPath, SeparatorsAndDrives) {
-  const FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/bbs/c"},
-                            {"VEMO_DRIVE_D", "/srv/d/"},
-                            {"VEMO_DRIVE_E", ""}};
+  const DriveFolders folders =
+      drives({{'C', "/srv/bbs/c"}, {'D', "/srv/d/"}, {'E', ""}});
   const struct {
     std::string_view dos;
     std::string host;
@@ -51,7 +58,7 @@ TEST(MapDosPath, SeparatorsAndDrives) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dos));
-    const MappedPath mapped = map_dos_path(c.dos, env, 0, kPosix);
+    const MappedPath mapped = map_dos_path(c.dos, folders, 0, kPosix);
     EXPECT_EQ(mapped.missing_drive, c.missing);
     if (c.missing == 0) {
       EXPECT_EQ(mapped.host_path, c.host);
@@ -60,7 +67,7 @@ TEST(MapDosPath, SeparatorsAndDrives) {
 }
 
 TEST(MapDosPath, ARootedPathWithoutDriveIsOnTheCurrentDrive) {
-  const FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/bbs/c"}};
+  const DriveFolders folders = drives({{'C', "/srv/bbs/c"}});
   const struct {
     std::string_view dos;
     char current;
@@ -76,7 +83,7 @@ TEST(MapDosPath, ARootedPathWithoutDriveIsOnTheCurrentDrive) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dos));
-    const MappedPath mapped = map_dos_path(c.dos, env, c.current, kPosix);
+    const MappedPath mapped = map_dos_path(c.dos, folders, c.current, kPosix);
     EXPECT_EQ(mapped.missing_drive, c.missing);
     if (c.missing == 0) {
       EXPECT_EQ(mapped.host_path, c.host);
@@ -91,8 +98,8 @@ TEST(MapDosPath, ARootedPathWithoutDriveIsOnTheCurrentDrive) {
 // VEMO_DRIVE_<letter> moves it, and backslashes stay.
 TEST(MapDosPath, WindowsDrivesAreNative) {
   const PathRules windows{.native_drives = true, .separator = '\\'};
-  const FakeEnvironment env{{"VEMO_DRIVE_C", "D:\\BBS\\C"},
-                            {"VEMO_DRIVE_E", "E:/boards/e/"}};
+  const DriveFolders folders =
+      drives({{'C', "D:\\BBS\\C"}, {'E', "E:/boards/e/"}});
   const struct {
     std::string_view dos;
     char current;
@@ -109,7 +116,7 @@ TEST(MapDosPath, WindowsDrivesAreNative) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dos));
-    const MappedPath mapped = map_dos_path(c.dos, env, c.current, windows);
+    const MappedPath mapped = map_dos_path(c.dos, folders, c.current, windows);
     EXPECT_EQ(mapped.missing_drive, 0);
     EXPECT_EQ(mapped.host_path, c.host);
   }

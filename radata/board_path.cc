@@ -9,6 +9,18 @@ namespace vemo::radata {
 using dosformats::visible;
 using platform::unexpected;
 
+namespace {
+
+// The board's drives as the environment maps them.
+dosformats::DriveFolders drive_folders(
+    const platform::Environment& environment) {
+  return [&environment](char drive) {
+    return environment.get(dosformats::drive_variable(drive));
+  };
+}
+
+}  // namespace
+
 std::string where_and_why(std::string_view dos_path,
                           const platform::FileError& error) {
   const std::string board = visible(dos_path);
@@ -22,8 +34,8 @@ std::string where_and_why(std::string_view dos_path,
 platform::Expected<std::string, std::string> host_path_for(
     const platform::Environment& environment, const BoardPath& path) {
   dosformats::MappedPath mapped =
-      dosformats::map_dos_path(path.dos_path, environment, path.current_drive,
-                               platform::host_path_rules());
+      dosformats::map_dos_path(path.dos_path, drive_folders(environment),
+                               path.current_drive, platform::host_path_rules());
   if (mapped.missing_drive == 0) return std::move(mapped.host_path);
   return unexpected("Drive " + std::string(1, mapped.missing_drive) +
                     ": is not mapped - set " +
@@ -34,12 +46,15 @@ platform::Expected<std::string, std::string> host_path_for(
 platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
     const platform::Environment& environment) {
   const std::optional<std::string_view> ra = environment.get("RA");
-  if (!ra || ra->empty()) return unexpected(BoardFailure{BoardProblem::kRaNotSet, ""});
+  if (!ra || ra->empty()) {
+    return unexpected(BoardFailure{BoardProblem::kRaNotSet, ""});
+  }
   SystemFolder folder{std::string(*ra), "", dosformats::drive_of(*ra)};
   auto host_path =
       host_path_for(environment, {folder.dos_path, folder.current_drive});
   if (!host_path) {
-    return unexpected(BoardFailure{BoardProblem::kConfigUnreadable, host_path.error()});
+    return unexpected(
+        BoardFailure{BoardProblem::kConfigUnreadable, host_path.error()});
   }
   folder.host_path = std::move(*host_path);
   return folder;
@@ -65,9 +80,10 @@ BoardFile file_in(const platform::Environment& environment,
         .append(1, rules.separator)
         .append(name);
   } else {
-    file.host_path = dosformats::map_dos_path(file.dos_path(), environment,
-                                              folder.current_drive, rules)
-                         .host_path;
+    file.host_path =
+        dosformats::map_dos_path(file.dos_path(), drive_folders(environment),
+                                 folder.current_drive, rules)
+            .host_path;
   }
   return file;
 }
