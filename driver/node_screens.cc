@@ -36,7 +36,7 @@ std::string node_prefix(int node) {
 }  // namespace
 
 NodeScreens::NodeScreens(const platform::Environment& environment,
-                         platform::FileSystem& files, screen::Notes& log,
+                         platform::FileSystem& files, Notes& log,
                          radata::SystemFolder folder,
                          screen::ScreenRequest request)
     : environment_(environment),
@@ -102,12 +102,12 @@ void NodeScreens::refresh_palette(const radata::Board& board,
   // Its problems once, not for every node and every change; what is done
   // as asked (the file used) goes without saying, as the screens' lines
   // say as much.
-  std::vector<screen::Note> problems;
-  for (const screen::Note& note : palette_->notes) {
-    if (note.kind == screen::NoteKind::kProblem) problems.push_back(note);
+  std::vector<radata::Note> problems;
+  for (const radata::Note& note : palette_->notes) {
+    if (note.kind == radata::NoteKind::kProblem) problems.push_back(note);
   }
   if (problems != palette_logged_) {
-    for (const screen::Note& note : problems) log_.note(note.text);
+    log_.note(problems);
     palette_logged_ = std::move(problems);
   }
 }
@@ -130,12 +130,8 @@ bool NodeScreens::still_on_disk(int node,
 void NodeScreens::refresh_node(int node, const radata::Board& board,
                                std::vector<std::string>& interesting) {
   request_.node_number = static_cast<std::int16_t>(node);
-  // Notes are logged only with a screen that is written: the files are
-  // read again at every change, and the same notes each time would bury
-  // what the log is for.
-  screen::CollectedNotes notes;
-  const auto prepared = screen::prepare_address_screen(
-      environment_, notes, *palette_, request_, board);
+  const auto prepared =
+      screen::prepare_address_screen(environment_, *palette_, request_, board);
   if (!prepared) {
     report(node_failure_[node],
            node_prefix(node) + prepared.error().where_and_why);
@@ -144,18 +140,24 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
   interesting.push_back(prepared->host_path);
   const bool same_screen = written_[node] == *prepared;
   if (same_screen && still_on_disk(node, *prepared)) return;
-  const auto put = screen::put_screen_in_place(files_, notes, *prepared);
-  if (!put) {
-    report(node_failure_[node], node_prefix(node) + put.error().where_and_why);
-    if (put.error().read_only && written_[node]) lost_text_folder_ = true;
+  const screen::PutScreen put = screen::put_screen_in_place(files_, *prepared);
+  if (!put.outcome) {
+    const screen::ScreenFailure& failure = put.outcome.error();
+    report(node_failure_[node], node_prefix(node) + failure.where_and_why);
+    if (failure.read_only && written_[node]) lost_text_folder_ = true;
     return;
   }
   // The stamp of the file as written, not of whatever has its name by now.
-  stamps_[node] = *put;
-  // Routine notes are left out: the screen's own line says as much.
-  for (const screen::Note& note : notes.notes) {
-    if (note.kind == screen::NoteKind::kProblem) {
-      log_.note(node_prefix(node) + note.text);
+  stamps_[node] = *put.outcome;
+  // Notes are logged only with a screen that is written: the files are
+  // read again at every change, and the same notes each time would bury
+  // what the log is for. Routine notes are left out: the screen's own line
+  // says as much.
+  for (const auto* notes : {&board.screen_folder.notes, &put.notes}) {
+    for (const radata::Note& note : *notes) {
+      if (note.kind == radata::NoteKind::kProblem) {
+        log_.note(node_prefix(node) + note.text);
+      }
     }
   }
   // The same screen again means someone else deleted, replaced or changed

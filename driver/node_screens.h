@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "driver/node_number.h"
+#include "driver/notes.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
-#include "screen/notes.h"
 #include "screen/palette.h"
 #include "screen/screen_request.h"
 #include "screen/write_address_screen.h"
@@ -25,7 +25,7 @@ class NodeScreens {
   // `request` holds the host argument and the options; its node number is
   // set for each node in turn. Every line for the log goes to `log`.
   NodeScreens(const platform::Environment& environment,
-              platform::FileSystem& files, screen::Notes& log,
+              platform::FileSystem& files, Notes& log,
               radata::SystemFolder folder, screen::ScreenRequest request);
 
   // Reads the board's files and writes the screen of each node that
@@ -61,7 +61,7 @@ class NodeScreens {
 
   const platform::Environment& environment_;
   platform::FileSystem& files_;
-  screen::Notes& log_;
+  Notes& log_;
   const radata::SystemFolder folder_;
   screen::ScreenRequest request_;
   // What was last put in place for each node, 1 to 9 (0 unused).
@@ -77,7 +77,7 @@ class NodeScreens {
   // from (none: no file, or a host that gives none).
   std::optional<screen::Palette> palette_;
   std::optional<platform::FileStamp> palette_stamp_;
-  std::vector<screen::Note> palette_logged_;
+  std::vector<radata::Note> palette_logged_;
   // The failure last logged for each node, and for the board's files.
   std::array<std::string, kLastNode + 1> node_failure_;
   std::string board_failure_;

@@ -4,6 +4,7 @@
 #include "driver/console_texts.h"
 #include "driver/fatal.h"
 #include "driver/node_number.h"
+#include "driver/notes.h"
 #include "platform/standard_streams.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
@@ -13,12 +14,12 @@ namespace vemo::driver {
 namespace {
 
 // Each note of the screen code as a status line.
-class ConsoleNotes final : public screen::Notes {
+class ConsoleNotes final : public Notes {
  public:
   explicit ConsoleNotes(platform::Console& console) : console_(console) {}
 
  private:
-  void take(std::string_view text, screen::NoteKind) override {
+  void take(std::string_view text, radata::NoteKind) override {
     show_status(console_, text);
   }
 
@@ -87,13 +88,11 @@ int run_program(Arguments args, platform::Host& host) {
   const screen::Palette palette =
       screen::load_palette(host.environment, host.files,
                            {state.colour_file_path, board->current_drive});
-  for (const screen::Note& note : palette.notes) {
-    notes.note(note.text, note.kind);
-  }
-  if (const auto failure = screen::write_address_screen(
-          host.environment, host.files, notes, palette, state, *board)) {
-    fail(console, *failure);
-  }
+  notes.note(palette.notes);
+  const screen::WrittenScreen written = screen::write_address_screen(
+      host.environment, host.files, palette, state, *board);
+  notes.note(written.notes);
+  if (written.failure) fail(console, *written.failure);
   return finish(console);
 }
 

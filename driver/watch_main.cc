@@ -9,6 +9,7 @@
 #include "dosformats/cp437.h"
 #include "dosformats/visible.h"
 #include "driver/node_screens.h"
+#include "driver/notes.h"
 #include "driver/version.h"
 #include "driver/watch_command_line.h"
 #include "platform/board_user.h"
@@ -26,9 +27,9 @@ using namespace vemo;
 // One line on standard error for each thing worth knowing: plain text (a
 // service's log, or a terminal it never leaves coloured), control bytes
 // made visible and the board's code page 437 turned into UTF-8.
-class Log final : public screen::Notes {
+class Log final : public driver::Notes {
  private:
-  void take(std::string_view text, screen::NoteKind) override {
+  void take(std::string_view text, radata::NoteKind) override {
     std::string line = "vemo-watch: ";
     dosformats::append_cp437_as_utf8(line, dosformats::visible(text));
     line += '\n';

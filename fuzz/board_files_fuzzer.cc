@@ -99,9 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     request.host_argument = host;
     request.no_handles = no_handles;
     const testing::FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/c"}};
-    screen::CollectedNotes notes;
     const auto prepared =
-        screen::prepare_address_screen(env, notes, {}, request, board);
+        screen::prepare_address_screen(env, {}, request, board);
     // Only C: is mapped: a folder on another drive has no place.
     FUZZ_CHECK(prepared.has_value() == (on_c || !has_letter));
     if (!prepared) continue;

@@ -22,10 +22,10 @@ ScreenFolder decode_screen_folder(std::string_view ra, char drive,
     return dosformats::visible(std::string(ra) + "\\CONFIG.RA");
   };
   if (output_directory_cut_short(config)) {
-    folder.notes.push_back(config_path() + " has only " +
-                           std::to_string(config.size()) +
-                           " bytes, which cut its text folder short to " +
-                           dosformats::visible(folder.dos_path) + "...");
+    folder.notes.push_back({config_path() + " has only " +
+                            std::to_string(config.size()) +
+                            " bytes, which cut its text folder short to " +
+                            dosformats::visible(folder.dos_path) + "..."});
   }
   if (!folder.dos_path.empty()) return folder;
   const std::string none = holds_output_directory(config)
@@ -34,8 +34,8 @@ ScreenFolder decode_screen_folder(std::string_view ra, char drive,
                                      std::to_string(config.size()) +
                                      " bytes, too few to name a text folder";
   if (drive != 0) {
-    folder.notes.push_back(none + " - the screen goes to the root of drive " +
-                           std::string(1, drive) + ":...");
+    folder.notes.push_back({none + " - the screen goes to the root of drive " +
+                            std::string(1, drive) + ":..."});
   } else {
     folder.problem = none +
                      ", and RA names no drive whose root could take the "

@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "radata/board_failure.h"
 #include "radata/board_path.h"
+#include "radata/note.h"
 #include "radata/ra_records.h"
 
 namespace vemo::radata {
@@ -24,7 +25,7 @@ struct ScreenFolder {
   std::string dos_path;
   // What a sysop should hear with each screen: a folder cut short by the
   // end of the file, or none named (so the drive's root takes them).
-  std::vector<std::string> notes;
+  std::vector<Note> notes;
   // Why no screen has a place at all: no folder named, and RA names no
   // drive whose root could take one.
   std::optional<std::string> problem;

@@ -9,6 +9,8 @@
 namespace vemo::screen {
 namespace {
 
+using radata::Note;
+
 // A colour line with its three fields at their columns.
 std::string line(std::string keyword, char foreground, char background,
                  char attribute) {

@@ -11,6 +11,8 @@
 namespace vemo::screen {
 namespace {
 
+using radata::NoteKind;
+
 // The palette's entry for `role`.
 template <typename P>
 auto& role_setting(P& palette, ColourRole role) {

@@ -8,7 +8,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "radata/board_path.h"
-#include "screen/notes.h"
+#include "radata/note.h"
 #include "screen/screen_templates.h"
 #include "screen/set_colours.h"
 
@@ -23,7 +23,7 @@ struct Palette {
   // What reading the file had to say, in order: the file used, or why the
   // defaults stand; a line that cannot be read; a read error; a file too
   // large.
-  std::vector<Note> notes;
+  std::vector<radata::Note> notes;
 
   bool operator==(const Palette&) const = default;
 };

@@ -9,6 +9,8 @@ namespace vemo::screen {
 namespace {
 
 using platform::unexpected;
+using radata::Note;
+using radata::NoteKind;
 
 // The size of a screen file with the handle row, the most it takes: the
 // changing templates once and the blank box row again, and the fixed ones,
@@ -98,11 +100,9 @@ MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
 }
 
 platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
-    const platform::Environment& environment, Notes& notes,
-    const Palette& palette, const ScreenRequest& request,
-    const radata::Board& board) {
+    const platform::Environment& environment, const Palette& palette,
+    const ScreenRequest& request, const radata::Board& board) {
   const radata::ScreenFolder& folder = board.screen_folder;
-  for (const std::string& note : folder.notes) notes.note(note);
   if (folder.problem) {
     return unexpected(ScreenFailure{*folder.problem});
   }
@@ -122,36 +122,40 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
   return screen;
 }
 
-platform::Expected<std::optional<platform::FileStamp>, ScreenFailure>
-put_screen_in_place(platform::FileSystem& files, Notes& notes,
-                    const PreparedScreen& screen) {
+PutScreen put_screen_in_place(platform::FileSystem& files,
+                              const PreparedScreen& screen) {
   const auto failed = [&](const platform::FileError& error) {
-    return ScreenFailure{radata::where_and_why(screen.dos_path, error),
-                         error.problem == platform::FileProblem::kReadOnly};
+    return unexpected(
+        ScreenFailure{radata::where_and_why(screen.dos_path, error),
+                      error.problem == platform::FileProblem::kReadOnly});
   };
   auto file = files.create_replacement(screen.host_path);
-  if (!file) return unexpected(failed(file.error()));
-  for (const Note& note : screen.content_notes) {
-    notes.note(note.text, note.kind);
-  }
+  if (!file) return {{}, failed(file.error())};
   if (auto error = (*file)->write(screen.bytes)) {
-    return unexpected(failed(*error));
+    return {screen.content_notes, failed(*error)};
   }
   // Destroying an uncommitted file removes its temporary.
-  if (auto error = (*file)->commit()) return unexpected(failed(*error));
-  return (*file)->stamp();
+  if (auto error = (*file)->commit()) {
+    return {screen.content_notes, failed(*error)};
+  }
+  return {screen.content_notes, (*file)->stamp()};
 }
 
-std::optional<ScreenFailure> write_address_screen(
-    const platform::Environment& environment, platform::FileSystem& files,
-    Notes& notes, const Palette& palette, const ScreenRequest& request,
-    const radata::Board& board) {
-  auto screen =
-      prepare_address_screen(environment, notes, palette, request, board);
-  if (!screen) return screen.error();
-  const auto put = put_screen_in_place(files, notes, *screen);
-  if (!put) return put.error();
-  return std::nullopt;
+WrittenScreen write_address_screen(const platform::Environment& environment,
+                                   platform::FileSystem& files,
+                                   const Palette& palette,
+                                   const ScreenRequest& request,
+                                   const radata::Board& board) {
+  WrittenScreen written{board.screen_folder.notes, std::nullopt};
+  auto screen = prepare_address_screen(environment, palette, request, board);
+  if (!screen) {
+    written.failure = screen.error();
+    return written;
+  }
+  PutScreen put = put_screen_in_place(files, *screen);
+  written.notes.insert(written.notes.end(), put.notes.begin(), put.notes.end());
+  if (!put.outcome) written.failure = put.outcome.error();
+  return written;
 }
 
 }  // namespace vemo::screen

@@ -12,8 +12,8 @@
 #include "platform/expected.h"
 #include "platform/file_system.h"
 #include "radata/board.h"
+#include "radata/note.h"
 #include "radata/ra_records.h"
-#include "screen/notes.h"
 #include "screen/palette.h"
 #include "screen/screen_request.h"
 #include "screen/screen_templates.h"
@@ -44,7 +44,7 @@ struct ScreenFailure {
 // missing, an address cut short, the handle row left out.
 struct MadeScreen {
   std::string bytes;
-  std::vector<Note> notes;
+  std::vector<radata::Note> notes;
 };
 
 // Makes the screen for `caller` from the palette and the request: nothing
@@ -60,32 +60,46 @@ struct PreparedScreen {
   std::string caller;  // the caller's name, as USERON.BBS has it
   // Notes about the content (a caller missing, an address cut short, the
   // handle row left out), said once the file could be opened.
-  std::vector<Note> content_notes;
+  std::vector<radata::Note> content_notes;
 
   bool operator==(const PreparedScreen&) const = default;
 };
 
-// Finds where the screen of the request's node goes on this host (the
-// text folder's notes go to `notes`) and makes it for the caller on that
-// node. Fails when the screen has no place on this host.
+// Finds where the screen of the request's node goes on this host and
+// makes it for the caller on that node. Fails when the screen has no place
+// on this host. (The text folder's own notes are the board's:
+// board.screen_folder.notes.)
 platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
-    const platform::Environment& environment, Notes& notes,
-    const Palette& palette, const ScreenRequest& request,
-    const radata::Board& board);
+    const platform::Environment& environment, const Palette& palette,
+    const ScreenRequest& request, const radata::Board& board);
+
+// What putting a screen in place came to.
+struct PutScreen {
+  // The screen's content notes, once its file could be opened: also
+  // before a write that then failed.
+  std::vector<radata::Note> notes;
+  // The stamp of the file put in place (where the host gives one), or why
+  // it failed, in which case any earlier screen is left as it was.
+  platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> outcome;
+};
 
 // Writes the screen under a temporary name and renames it into place, so
-// the board never reads half a screen; gives the content notes once the
-// file is open. Returns the stamp of the file put in place (where the host
-// gives one), or the failure, in which case any earlier screen is left as
-// it was.
-platform::Expected<std::optional<platform::FileStamp>, ScreenFailure>
-put_screen_in_place(platform::FileSystem& files, Notes& notes,
-                    const PreparedScreen& screen);
+// the board never reads half a screen.
+PutScreen put_screen_in_place(platform::FileSystem& files,
+                              const PreparedScreen& screen);
+
+// What a run that makes one screen came to: the notes to say, in order
+// (the text folder's, then the content's), and the failure, if any.
+struct WrittenScreen {
+  std::vector<radata::Note> notes;
+  std::optional<ScreenFailure> failure;
+};
 
 // Both steps, for a run that makes one screen.
-std::optional<ScreenFailure> write_address_screen(
-    const platform::Environment& environment, platform::FileSystem& files,
-    Notes& notes, const Palette& palette, const ScreenRequest& request,
-    const radata::Board& board);
+WrittenScreen write_address_screen(const platform::Environment& environment,
+                                   platform::FileSystem& files,
+                                   const Palette& palette,
+                                   const ScreenRequest& request,
+                                   const radata::Board& board);
 
 }  // namespace vemo::screen
