@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   // Run by root, the board's own user from here on, before any of its
   // files is opened.
   platform::HostFileSystem files;
-  auto access = platform::take_on_board_user(system_folder->host_path);
+  const auto access =
+      platform::take_on_board_user(system_folder->host_path, files);
   if (!access) {
     log.note(access.error());
     return 1;
@@ -88,7 +89,6 @@ int main(int argc, char** argv) {
       !described.empty()) {
     log.note(described);
   }
-  files.use(*access);
 
   // Signals are taken from here on, so that a screen being written when
   // one comes is finished first.

@@ -1,5 +1,5 @@
 // Everything the program needs of the machine it runs on, handed to the
-// parts that need it so that tests can hand in their own.
+// parts that need it.
 #pragma once
 
 #include <functional>
@@ -22,5 +22,12 @@ struct Host {
   std::function<std::optional<std::string>(const std::string&)>
       take_on_board_user;
 };
+
+// Gets this host ready for a one-shot program, once, at its start: the
+// standard streams, the console, the handling of interrupts and the
+// files. Each host provides its own: platform/terminal_host.cc for hosts
+// with a terminal (Linux, Windows), platform/dos/dos_host.cc for DOS. It
+// lasts until the process ends.
+Host& start_host();
 
 }  // namespace vemo::platform

@@ -1,4 +1,5 @@
-// The host's own file system: platform/posix or platform/windows.
+// The host's own file system: platform/posix, platform/windows or
+// platform/dos.
 #pragma once
 
 #include "platform/board_user.h"
@@ -25,5 +26,14 @@ class HostFileSystem final : public FileSystem {
  private:
   BoardAccess access_;
 };
+
+// Takes on the board's user for `system_folder` (see board_user.h) and has
+// `files` reach the board with that user's rights from then on.
+inline Expected<BoardAccess, std::string> take_on_board_user(
+    const std::string& system_folder, HostFileSystem& files) {
+  auto access = take_on_board_user(system_folder);
+  if (access) files.use(*access);
+  return access;
+}
 
 }  // namespace vemo::platform

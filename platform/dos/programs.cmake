@@ -8,6 +8,7 @@ add_library(vemo_dos_runtime OBJECT
   platform/dos/bios_console.cc
   platform/dos/break_handlers.cc
   platform/dos/dos_calls.cc
+  platform/dos/dos_host.cc
   platform/dos/runtime.cc
   platform/dos/start.cc
 )
@@ -35,7 +36,7 @@ function(vemo_dos_program target name)
     VERBATIM)
 endfunction()
 
-vemo_dos_program(vemo_dos VEMO platform/dos/main.cc)
+vemo_dos_program(vemo_dos VEMO driver/main.cc)
 
 # SCRDUMP.EXE: the screen's cells for the tests, which run on the host.
 vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)

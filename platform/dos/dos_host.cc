@@ -1,0 +1,24 @@
+// The host of VEMO.EXE: DOS's screen through the BIOS, DOS's files and
+// DOS's own interrupts.
+#include "platform/dos/bios_console.h"
+#include "platform/dos/break_handlers.h"
+#include "platform/environment.h"
+#include "platform/host.h"
+#include "platform/host_file_system.h"
+
+namespace vemo::platform {
+
+Host& start_host() {
+  static const HostEnvironment environment;
+  static dos::BiosConsole console;
+  dos::install_break_handlers(console);
+  static HostFileSystem files;
+  // DOS has one user, whose rights the program has already.
+  static Host host{console, environment, files,
+                   [](const std::string&) -> std::optional<std::string> {
+                     return std::nullopt;
+                   }};
+  return host;
+}
+
+}  // namespace vemo::platform

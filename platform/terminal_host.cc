@@ -1,0 +1,35 @@
+// The host of a program on a terminal (Linux, Windows). The console is
+// standard error, so that standard output carries only the line break a
+// batch file may capture.
+#include <string_view>
+
+#include "platform/ansi_console.h"
+#include "platform/environment.h"
+#include "platform/host.h"
+#include "platform/host_file_system.h"
+#include "platform/interrupts.h"
+#include "platform/standard_streams.h"
+
+namespace vemo::platform {
+
+Host& start_host() {
+  prepare_standard_streams();
+  static const HostEnvironment environment;
+  static AnsiConsole console(
+      choose_console_mode(standard_error_is_terminal(),
+                          environment.get("NO_COLOR"), environment.get("TERM")),
+      [](std::string_view bytes) { return write_standard_error(bytes); });
+  install_interrupt_handlers(console.restore_sequence());
+  ignore_write_signals();
+  static HostFileSystem files;
+  static Host host{
+      console, environment, files,
+      [](const std::string& system_folder) -> std::optional<std::string> {
+        const auto access = take_on_board_user(system_folder, files);
+        if (!access) return access.error();
+        return std::nullopt;
+      }};
+  return host;
+}
+
+}  // namespace vemo::platform
