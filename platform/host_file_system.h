@@ -1,4 +1,4 @@
-// The host's own file system: platform/posix, platform/windows or
+// The host's own file system: platform/linux, platform/windows or
 // platform/dos.
 #pragma once
 

@@ -2,6 +2,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <span>
+
+#include "platform/host_conventions.h"
 
 namespace vemo::platform {
 namespace {

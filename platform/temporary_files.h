@@ -2,7 +2,6 @@
 // an interrupted run can still remove it.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 namespace vemo::platform {
@@ -16,14 +15,5 @@ void register_temporary_file(std::string_view folder, std::string_view name);
 void forget_temporary_file();
 // Removes the noted file, if any. Safe to call from a signal handler.
 void remove_temporary_file();
-
-// The host's removal of a file by its NUL-terminated path, as the handler
-// needs it: no allocation, no lock (platform/posix, platform/windows,
-// platform/dos).
-void remove_file_at_once(const char* path);
-
-// The host's fixed room for the noted path: as long as any path the host
-// gives a file, and no longer, as DOS's memory is short.
-std::span<char> temporary_path_room();
 
 }  // namespace vemo::platform

@@ -2,7 +2,6 @@
 #include "platform/host_conventions.h"
 
 #include "platform/dos/dos_calls.h"
-#include "platform/temporary_files.h"
 
 namespace vemo::platform {
 

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include "platform/temporary_files.h"
 
 namespace vemo::platform {
 

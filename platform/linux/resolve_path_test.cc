@@ -1,4 +1,4 @@
-#include "platform/posix/resolve_path.h"
+#include "platform/linux/resolve_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-// POSIX files, each reached through the one resolver (resolve_path.h),
+// Linux files, each reached through the one resolver (resolve_path.h),
 // which walks the path a name at a time from open folders, matches letter
 // case as DOS would and applies the rules of whose objects may be passed.
 // Files are then opened, made and renamed relative to the folder the walk
@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/posix/descriptor.h"
-#include "platform/posix/resolve_path.h"
-#include "platform/posix/write_all.h"
+#include "platform/linux/descriptor.h"
+#include "platform/linux/resolve_path.h"
+#include "platform/linux/write_all.h"
 #include "platform/temporary_files.h"
 
 namespace vemo::platform {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/accounts.h"
-#include "platform/posix/resolve_path.h"
+#include "platform/linux/accounts.h"
+#include "platform/linux/resolve_path.h"
 
 namespace vemo::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/resolve_path.h"
+#include "platform/linux/resolve_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/accounts.h"
+#include "platform/linux/accounts.h"
 
 namespace vemo::platform {
 namespace {

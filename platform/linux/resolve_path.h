@@ -1,4 +1,4 @@
-// The one way the POSIX layer reaches a path: a walk from an open folder,
+// The one way the Linux layer reaches a path: a walk from an open folder,
 // one name at a time, each name opened by itself (O_PATH | O_NOFOLLOW) and
 // judged on what was opened, in the manner of systemd's chase(). It is the
 // one place where letter case is matched as DOS would, where a missing
@@ -20,7 +20,7 @@
 
 #include "platform/expected.h"
 #include "platform/file_error.h"
-#include "platform/posix/descriptor.h"
+#include "platform/linux/descriptor.h"
 
 namespace vemo::platform {
 

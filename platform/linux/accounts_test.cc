@@ -1,4 +1,4 @@
-#include "platform/posix/accounts.h"
+#include "platform/linux/accounts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Writing a whole buffer to a file descriptor, for the POSIX layer.
+// Writing a whole buffer to a file descriptor, for the Linux layer.
 #pragma once
 
 #include <string_view>

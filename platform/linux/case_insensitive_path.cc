@@ -1,6 +1,6 @@
 #include "platform/case_insensitive_path.h"
 
-#include "platform/posix/resolve_path.h"
+#include "platform/linux/resolve_path.h"
 
 namespace vemo::platform {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/posix/write_all.h"
+#include "platform/linux/write_all.h"
 
 namespace vemo::platform {
 

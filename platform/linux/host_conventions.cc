@@ -1,4 +1,4 @@
-// How a POSIX host names files and words its errors.
+// How a Linux host names files and words its errors.
 #include "platform/host_conventions.h"
 
 #include <unistd.h>
@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/temporary_files.h"
 
 namespace vemo::platform {
 
