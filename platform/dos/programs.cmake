@@ -38,6 +38,13 @@ endfunction()
 
 vemo_dos_program(vemo_dos VEMO driver/main.cc)
 
+# VEMOMEM.EXE: VEMO.EXE that also reports the stack and heap its run used
+# (bench/dos_runs.sh).
+vemo_dos_program(vemo_dos_memory VEMOMEM driver/main.cc
+  platform/dos/memory_report.cc)
+set_source_files_properties(platform/dos/memory_report.cc PROPERTIES
+  COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
+
 # SCRDUMP.EXE: the screen's cells for the tests, which run on the host.
 vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)
 # NOTHING.EXE: the floor VEMO.EXE's runs are measured against.

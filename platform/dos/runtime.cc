@@ -21,6 +21,7 @@ namespace vemo::platform::dos {
 namespace {
 
 std::string environment_block;
+void (*exit_report)() = nullptr;
 
 [[noreturn]] void die(const char* why) {
   restore_console_at_exit();
@@ -107,6 +108,8 @@ void set_environment(std::string block) {
 
 std::size_t heap_peak() { return most_in_use; }
 
+void report_at_exit(void (*report)()) { exit_report = report; }
+
 }  // namespace vemo::platform::dos
 
 using vemo::platform::dos::die;
@@ -170,6 +173,9 @@ int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 void __cxa_pure_virtual() { die("pure virtual call"); }
 
 void exit(int status) {
+  if (vemo::platform::dos::exit_report != nullptr) {
+    vemo::platform::dos::exit_report();
+  }
   vemo::platform::dos::exit_program(static_cast<std::uint8_t>(status));
 }
 void abort() { die("abnormal end"); }

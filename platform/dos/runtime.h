@@ -16,5 +16,8 @@ void run_static_constructors();
 void set_environment(std::string block);
 // The most bytes the heap held at once, for the README's memory figures.
 std::size_t heap_peak();
+// Has `report` called as the program ends by exit() or by returning from
+// main(): for a build that measures its memory (memory_report.cc).
+void report_at_exit(void (*report)());
 
 }  // namespace vemo::platform::dos

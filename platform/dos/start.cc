@@ -35,8 +35,7 @@ _start:
         movl vemo_argc, %eax
         movl vemo_argv, %edx
         calll main
-        mov $0x4C, %ah
-        int $0x21
+        calll exit
         .globl vemo_data_segment
 vemo_data_segment:
         .word 0
