@@ -70,9 +70,30 @@ int run_program(Arguments args, platform::Host& host) {
   }
   const auto board = radata::load_board(host.environment, host.files, *folder,
                                         state.node_number);
-  if (!board) fail(console, board.error());
+  // A run that fails once it knows the text folder first removes the
+  // node's earlier screen: the board would show the next caller the
+  // previous caller's name and addresses.
+  const auto fail_in = [&](const radata::ScreenFolder& text_folder, Fatal fatal,
+                           std::string_view where_and_why) {
+    if (!where_and_why.empty()) show_status(console, where_and_why);
+    if (const auto removal = screen::remove_earlier_screen(
+            host.environment, host.files, text_folder, folder->current_drive,
+            state.node_number)) {
+      show_status(console, removal->text);
+    }
+    fail(console, fatal);
+  };
+  if (!board) {
+    if (const auto& text_folder = board.error().screen_folder) {
+      fail_in(*text_folder, fatal_for(board.error().problem),
+              board.error().where_and_why);
+    }
+    fail(console, board.error());
+  }
 
-  if (!is_valid_host_argument(args[1])) fail(console, Fatal::kBadHostname);
+  if (!is_valid_host_argument(args[1])) {
+    fail_in(board->screen_folder, Fatal::kBadHostname, "");
+  }
   state.host_argument = args[1];
   apply_options(args, state);
   for (const std::string& slip : command_line_slips(
@@ -92,7 +113,10 @@ int run_program(Arguments args, platform::Host& host) {
   const screen::WrittenScreen written = screen::write_address_screen(
       host.environment, host.files, palette, state, *board);
   notes.note(written.notes);
-  if (written.failure) fail(console, *written.failure);
+  if (written.failure) {
+    fail_in(board->screen_folder, Fatal::kScreenUnwritable,
+            written.failure->where_and_why);
+  }
   return finish(console);
 }
 

@@ -76,6 +76,11 @@ class FileSystem {
   // its name; nothing where there is none or it cannot be looked at (and
   // on hosts that do not tell).
   virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+  // Removes what stands at `path` (a link itself, not what it points to),
+  // matching names as open_for_reading does: true when something was
+  // removed, false when there was nothing (nor its folder). A folder is
+  // never removed, nor a file the host marks read-only.
+  virtual Expected<bool, FileError> remove_file(const std::string& path) = 0;
 };
 
 // Reads at most `max_bytes` from the start of `path`: a file counts as

@@ -18,6 +18,7 @@ class HostFileSystem final : public FileSystem {
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       const std::string& path) override;
   std::optional<FileStamp> stamp(const std::string& path) override;
+  Expected<bool, FileError> remove_file(const std::string& path) override;
 
   // The rights in use from now on, once the process took on the board's
   // user.

@@ -80,8 +80,9 @@ platform::Expected<Board, BoardFailure> load_board(
       read_board_file(files, file_in(environment, folder, "USERON.BBS"),
                       useron_bytes_used(last_node));
   if (!useron) {
-    return unexpected(
-        BoardFailure{BoardProblem::kUseronUnreadable, useron.error()});
+    return unexpected(BoardFailure{
+        BoardProblem::kUseronUnreadable, useron.error(),
+        decode_screen_folder(folder.dos_path, folder.current_drive, *config)});
   }
   return decode_board(folder.dos_path, *config, *useron);
 }

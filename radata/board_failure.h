@@ -4,9 +4,26 @@
 // it and goes on.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "radata/note.h"
 
 namespace vemo::radata {
+
+// Where the screens go, from CONFIG.RA's text folder.
+struct ScreenFolder {
+  // The folder as a DOS path; empty for the root of the board's current
+  // drive, where CONFIG.RA names none.
+  std::string dos_path;
+  // What a sysop should hear with each screen: a folder cut short by the
+  // end of the file, or none named (so the drive's root takes them).
+  std::vector<Note> notes;
+  // Why no screen has a place at all: no folder named, and RA names no
+  // drive whose root could take one.
+  std::optional<std::string> problem;
+};
 
 enum class BoardProblem {
   kRaNotSet,          // RA is unset or empty
@@ -18,6 +35,9 @@ struct BoardFailure {
   BoardProblem problem;
   // Where and why, ending in "..."; empty where the problem says it all.
   std::string where_and_why;
+  // The text folder, where CONFIG.RA was read before the failure: the
+  // node's earlier screen is known to be there.
+  std::optional<ScreenFolder> screen_folder = std::nullopt;
 };
 
 }  // namespace vemo::radata

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dosformats/visible.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 
@@ -156,6 +157,34 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
   written.notes.insert(written.notes.end(), put.notes.begin(), put.notes.end());
   if (!put.outcome) written.failure = put.outcome.error();
   return written;
+}
+
+std::optional<Note> remove_earlier_screen(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const radata::ScreenFolder& folder, char current_drive, int node) {
+  if (folder.problem) return std::nullopt;
+  const std::string dos_path = screen_path(folder.dos_path, node);
+  const auto host_path =
+      radata::host_path_for(environment, {dos_path, current_drive});
+  if (!host_path) return std::nullopt;
+  const auto removed = files.remove_file(*host_path);
+  if (!removed) {
+    switch (removed.error().problem) {
+      // No screen can stand there: a folder does, or the way is no
+      // folder's.
+      case platform::FileProblem::kIsAFolder:
+      case platform::FileProblem::kNotAFolder:
+      case platform::FileProblem::kFolderMissing:
+      case platform::FileProblem::kNoSuchFile:
+        return std::nullopt;
+      default:
+        return Note{"Unable to remove earlier screen - " +
+                    radata::where_and_why(dos_path, removed.error())};
+    }
+  }
+  if (!*removed) return std::nullopt;
+  return Note{"Earlier screen removed - " + dosformats::visible(dos_path) +
+              "..."};
 }
 
 }  // namespace vemo::screen

@@ -102,4 +102,14 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
                                    const ScreenRequest& request,
                                    const radata::Board& board);
 
+// For a run that failed once it knew the text folder `folder` (on a board
+// whose current drive is `current_drive`): removes the earlier screen of
+// `node`, so that the board does not show the next caller the previous
+// caller's name and addresses. Returns what to say of it: that it was
+// removed, or where and why it could not be; nothing where there was no
+// screen, or no place for one on this host.
+std::optional<radata::Note> remove_earlier_screen(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const radata::ScreenFolder& folder, char current_drive, int node);
+
 }  // namespace vemo::screen

@@ -93,6 +93,22 @@ TEST(HostArgument, CheckedOnlyAfterTheBoardFilesAreRead) {
   }
   r = board.run({"1", "@"});
   EXPECT_EQ(r.exit_status, 0);
+
+  // The board's files were read, so the previous caller's screen goes: the
+  // board would show it to the next caller. Other nodes' screens stay.
+  board.dir.write("TXT/NETADDR2.ANS", "node 2's screen");
+  r = board.run({"1", "bbs.example.org"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(status_line(" Earlier screen removed - " +
+                                   (board.dir / "TXT") + "\\NETADDR1.ANS...") +
+                       fatal_line(Fatal::kBadHostname)),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(entries(board.dir / "TXT"),
+            std::vector<std::string>{"NETADDR2.ANS"});
+  // With no screen there, nothing is said of one.
+  r = board.run({"1", "bbs.example.org"});
+  EXPECT_EQ(r.err.find("Earlier screen"), std::string::npos) << r.err;
 }
 
 TEST(Options, UnknownAndLowerCaseOptionsAreIgnored) {

@@ -63,6 +63,9 @@ struct DosCase {
   // `node` as Linux writes it.
   std::optional<Fatal> fatal = std::nullopt;
   std::string where_and_why = "";
+  // After a fixed message, what is said of the earlier screen (after the
+  // where-and-why line): removed, or why it could not be.
+  std::string earlier_said = "";
   int node = 0;
   // Whether the console is the Linux build's to the cell (not where a line
   // names a host path).
@@ -116,9 +119,13 @@ std::vector<DosCase> table() {
        .args = {"0", host},
        .fatal = Fatal::kBadNodeNumber},
       {.name = "no @ before the host",
-       .ra = "C:\\B01",
+       .ra = "C:\\B10",
        .args = {"1", "bbs.example.org"},
-       .fatal = Fatal::kBadHostname},
+       .board = "B10",
+       .has_earlier_screen = true,
+       .fatal = Fatal::kBadHostname,
+       .earlier_said =
+           "Earlier screen removed - C:\\B10\\TXT\\NETADDR1.ANS..."},
       {.name = "RA not set",
        .ra = "",
        .args = {"1", host},
@@ -140,8 +147,10 @@ std::vector<DosCase> table() {
        .args = {"1", host},
        .board = "B06",
        .has_useron = false,
+       .has_earlier_screen = true,
        .fatal = Fatal::kUseronUnreadable,
        .where_and_why = "C:\\B06\\USERON.BBS - file not found...",
+       .earlier_said = "Earlier screen removed - C:\\B06\\TXT\\NETADDR1.ANS...",
        .same_console = false},
       {.name = "the text folder missing",
        .ra = "C:\\B07",
@@ -158,6 +167,9 @@ std::vector<DosCase> table() {
        .text_folder = "E:\\TXT",
        .fatal = Fatal::kScreenUnwritable,
        .where_and_why = "E:\\TXT\\NETADDR1.ANS - access denied...",
+       .earlier_said =
+           "Unable to remove earlier screen - E:\\TXT\\NETADDR1.ANS - access "
+           "denied...",
        .same_console = false},
   };
 }
@@ -432,8 +444,10 @@ TEST(Dos, EveryCaseAsTheLinuxBuildRunsIt) {
       };
       EXPECT_TRUE(has(std::string(driver::fatal_message(*c.fatal))))
           << shown(dos_cells);
-      if (!c.where_and_why.empty()) {
-        EXPECT_TRUE(has(c.where_and_why)) << shown(dos_cells);
+      for (const std::string& line : {c.where_and_why, c.earlier_said}) {
+        if (!line.empty()) {
+          EXPECT_TRUE(has(line)) << shown(dos_cells);
+        }
       }
     } else {
       EXPECT_EQ(session().outputs[i], "\r\r\n");

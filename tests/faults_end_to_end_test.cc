@@ -42,15 +42,25 @@ struct DosBoard {
   std::vector<std::string> options;
 };
 
+// What a failed run says of the sample's earlier screen: that it removed
+// it, or (kUnable) that it could not, for the reason the write failed.
+const std::string kRemoved =
+    "Earlier screen removed - C:\\TXT\\NETADDR1.ANS...";
+const std::string kUnable = "unable";
+
 // Runs node 1 on the board and expects `status` as a status line: with a
 // `fatal` message, just before it, which comes last before the contact
-// block, with the earlier screen as it was; without, just before the
-// colour file's defaults, with a new screen. The text folder holds what it
-// held either way.
+// block; without, just before the colour file's defaults, with a new
+// screen. After a fatal message, `earlier` is what is said of the earlier
+// screen between the two: kRemoved, and the screen is gone; kUnable, or
+// nothing, and it is as it was. The text folder holds nothing else but
+// what it held.
 void expect_fault(const DosBoard& b, std::optional<long> file_size_limit,
                   const std::string& status, std::optional<Fatal> fatal,
-                  std::optional<unsigned> user = std::nullopt) {
-  const auto before = entries(b.host("TXT"));
+                  std::optional<unsigned> user = std::nullopt,
+                  const std::string& earlier = "") {
+  auto before = entries(b.host("TXT"));
+  if (earlier == kRemoved) std::erase(before, "NETADDR1.ANS");
   std::vector<std::string> args = {"1", "@abc.de"};
   args.insert(args.end(), b.options.begin(), b.options.end());
   const RunResult r =
@@ -73,9 +83,13 @@ void expect_fault(const DosBoard& b, std::optional<long> file_size_limit,
   }
   EXPECT_EQ(r.exit_status, 1) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(
-      r.err.find(status_line(" " + status) + fatal_line(*fatal) + kContact),
-      std::string::npos)
+  const std::string said = earlier == kUnable
+                               ? "Unable to remove earlier screen - " + status
+                               : earlier;
+  EXPECT_NE(r.err.find(status_line(" " + status) +
+                       (said.empty() ? "" : status_line(" " + said)) +
+                       fatal_line(*fatal) + kContact),
+            std::string::npos)
       << r.err;
   if (fs::is_regular_file(b.host("TXT/NETADDR1.ANS"))) {
     EXPECT_EQ(read_file(b.host("TXT/NETADDR1.ANS")), kEarlier);
@@ -99,6 +113,9 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
     std::string (*prepare)(DosBoard&);
     std::optional<Fatal> fatal;  // none: a colour file, and the run goes on
     std::optional<long> file_size_limit = std::nullopt;
+    // The status line said of the earlier screen (see expect_fault); the
+    // board gives it one, so a failure once CONFIG.RA is read removes it.
+    std::string earlier = "";
   } cases[] = {
       {"CONFIG.RA missing", Needs::kNothing,
        [](DosBoard& b) {
@@ -157,7 +174,7 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
          return "C:\\RA\\USERON.BBS is " + b.host("RA/USERON.BBS") +
                 " - a folder, not a file...";
        },
-       Fatal::kUseronUnreadable},
+       Fatal::kUseronUnreadable, std::nullopt, kRemoved},
       {"USERON.BBS fails while being read", Needs::kNothing,
        [](DosBoard& b) {
          // Reading the start of a process's own memory fails with EIO.
@@ -167,7 +184,7 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
          return "C:\\RA\\USERON.BBS is " + b.host("RA/USERON.BBS") +
                 " - input/output error...";
        },
-       Fatal::kUseronUnreadable},
+       Fatal::kUseronUnreadable, std::nullopt, kRemoved},
       {"the text folder missing", Needs::kNothing,
        [](DosBoard& b) {
          b.board.dir.write("RA/CONFIG.RA", radata::encode_config("C:\\NOPE"));
@@ -199,7 +216,7 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
          return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
                 " - permission denied...";
        },
-       Fatal::kScreenUnwritable},
+       Fatal::kScreenUnwritable, std::nullopt, kUnable},
       {"the output drive is not mapped", Needs::kNothing,
        [](DosBoard& b) {
          b.board.dir.write("RA/CONFIG.RA", radata::encode_config("Q:\\TXT"));
@@ -213,7 +230,7 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
          return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
                 " - the file size limit was reached...";
        },
-       Fatal::kScreenUnwritable, 1000},
+       Fatal::kScreenUnwritable, 1000, kRemoved},
       {"a colour file's name with a CR", Needs::kNothing,
        [](DosBoard& b) {
          b.options = {"/CC:\\RA\\VEMO.COL\r"};
@@ -250,7 +267,7 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
                       fs::perm_options::add);
       user = kNobody;
     }
-    expect_fault(b, c.file_size_limit, expected, c.fatal, user);
+    expect_fault(b, c.file_size_limit, expected, c.fatal, user, c.earlier);
   }
 }
 
@@ -268,7 +285,7 @@ TEST(Faults, OfAFileSystemOfItsOwn) {
     expect_fault(b, {},
                  "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
                      " - no space left on the disk...",
-                 Fatal::kScreenUnwritable);
+                 Fatal::kScreenUnwritable, std::nullopt, kRemoved);
   }
   {
     SCOPED_TRACE("read-only");
@@ -280,7 +297,7 @@ TEST(Faults, OfAFileSystemOfItsOwn) {
     expect_fault(b, {},
                  "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
                      " - the file system is read-only...",
-                 Fatal::kScreenUnwritable);
+                 Fatal::kScreenUnwritable, std::nullopt, kUnable);
   }
 }
 

@@ -99,18 +99,21 @@ TEST(Windows, AScreenHeldOpenIsWaitedForAWhile) {
   EXPECT_EQ(read_file(screen).size(), 1512u);
 
   // Held for good: message 3 after its reason, the earlier screen kept
-  // and no temporary file left.
+  // (it cannot be removed either, and the run says so) and no temporary
+  // file left.
   board.dir.write("TXT/NETADDR1.ANS", "earlier screen");
   held = hold_open(screen);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   r = board.run({"1", "@abc.de"});
   CloseHandle(held);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(status_line(" " + (board.dir / "TXT") +
-                                   "\\NETADDR1.ANS - in use by another "
-                                   "program...") +
-                       fatal_line(Fatal::kScreenUnwritable)),
-            std::string::npos)
+  const std::string in_use =
+      (board.dir / "TXT") + "\\NETADDR1.ANS - in use by another program...";
+  EXPECT_NE(
+      r.err.find(status_line(" " + in_use) +
+                 status_line(" Unable to remove earlier screen - " + in_use) +
+                 fatal_line(Fatal::kScreenUnwritable)),
+      std::string::npos)
       << r.err;
   EXPECT_EQ(read_file(screen), "earlier screen");
   EXPECT_EQ(entries(board.dir / "TXT"),

@@ -214,6 +214,31 @@ HostFileSystem::create_replacement(const std::string& path) {
       made.ax, std::move(temporary), path, earlier));
 }
 
+Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
+  const auto nothing_there = [](const DosResult& result) {
+    return result.error == dos::kFileNotFound ||
+           result.error == dos::kPathNotFound;
+  };
+  const DosResult attributes = dos::file_attributes(path.c_str());
+  if (!attributes) {
+    if (nothing_there(attributes)) return false;
+    return unexpected(error_for(attributes, path));
+  }
+  if ((attributes.cx & dos::kFolder) != 0) {
+    return unexpected(FileError{FileProblem::kIsAFolder, path});
+  }
+  // DOS refuses to delete a read-only file, and so does the program.
+  if ((attributes.cx & dos::kReadOnly) != 0) {
+    return unexpected(error_for(DosResult{0, 0, 0, dos::kAccessDenied}, path));
+  }
+  const DosResult removed = dos::delete_file(path.c_str());
+  if (!removed) {
+    if (nothing_there(removed)) return false;
+    return unexpected(error_for(removed, path));
+  }
+  return true;
+}
+
 std::optional<FileStamp> HostFileSystem::stamp(const std::string&) {
   return std::nullopt;
 }

@@ -286,6 +286,24 @@ HostFileSystem::create_replacement(const std::string& path) {
   return failure(EEXIST);
 }
 
+Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
+  // A link at the name is removed, not followed.
+  auto found = resolve_path(path, rules_for(access_, false));
+  if (!found) {
+    if (found.error().problem == FileProblem::kFolderMissing) return false;
+    return unexpected(found.error());
+  }
+  if (!found->info) return false;
+  if (S_ISDIR(found->info->st_mode)) {
+    return unexpected(problem(FileProblem::kIsAFolder, found->shown));
+  }
+  if (unlinkat(found->folder.get(), found->name.c_str(), 0) != 0) {
+    if (errno == ENOENT) return false;
+    return unexpected(file_error(errno, found->shown, access_.user));
+  }
+  return true;
+}
+
 std::optional<FileStamp> HostFileSystem::stamp(const std::string& path) {
   const auto found = resolve_path(path, rules_for(access_, false));
   if (!found || !found->info || !S_ISREG(found->info->st_mode)) {

@@ -275,6 +275,16 @@ std::optional<FileStamp> HostFileSystem::stamp(const std::string&) {
   return std::nullopt;
 }
 
+// A file marked read-only is refused by DeleteFile itself.
+Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
+  if (DeleteFileW(system_path(path).c_str())) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    return false;
+  }
+  return unexpected(error_for(error, path));
+}
+
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
   const HANDLE handle =
