@@ -33,7 +33,7 @@ DosResult int21(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
   return result;
 }
 
-DosResult open_file(const char* path) { return int21(0x3D00, 0, 0, path); }
+DosResult open_file(const char* path) { return int21(0x3D40, 0, 0, path); }
 
 DosResult read_file(std::uint16_t handle, void* buffer, std::uint16_t size) {
   return int21(0x3F00, handle, size, buffer);
@@ -80,6 +80,14 @@ bool drive_exists(int drive) {
 void exit_program(std::uint8_t status) {
   asm volatile("int $0x21" : : "a"(0x4C00 | status) : "memory");
   __builtin_unreachable();
+}
+
+void wait_ticks(std::uint16_t ticks) {
+  // The BIOS keeps its tick count at 0040:006Ch.
+  const auto now = [] { return read_far_word(0x40, 0x6C); };
+  const std::uint16_t start = now();
+  while (static_cast<std::uint16_t>(now() - start) < ticks) {
+  }
 }
 
 std::uint8_t read_far(std::uint16_t segment, std::uint16_t offset) {

@@ -26,6 +26,8 @@ inline constexpr std::uint16_t kAccessDenied = 5;
 inline constexpr std::uint16_t kInvalidFunction = 1;
 inline constexpr std::uint16_t kInvalidDrive = 15;
 inline constexpr std::uint16_t kWriteProtected = 19;
+inline constexpr std::uint16_t kSharingViolation = 32;
+inline constexpr std::uint16_t kLockViolation = 33;
 inline constexpr std::uint16_t kDiskFull = 39;
 inline constexpr std::uint16_t kFailOnCriticalError = 83;
 
@@ -39,7 +41,10 @@ inline constexpr std::uint16_t kFolder = 0x10;
 DosResult int21(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
                 const void* dx = nullptr, const void* di = nullptr);
 
-DosResult open_file(const char* path);  // for reading
+// Opens `path` for reading, and lets other programs read and write it
+// meanwhile ("deny none"), as the other nodes of a board keep its files
+// open under SHARE.
+DosResult open_file(const char* path);
 DosResult read_file(std::uint16_t handle, void* buffer, std::uint16_t size);
 DosResult write_file(std::uint16_t handle, const void* bytes,
                      std::uint16_t size);
@@ -58,6 +63,8 @@ DosResult device_information(std::uint16_t handle);
 // Whether drive `drive` (1 = A:) exists, without touching its disk.
 bool drive_exists(int drive);
 [[noreturn]] void exit_program(std::uint8_t status);
+// Waits `ticks` ticks of the BIOS clock, which ticks 18.2 times a second.
+void wait_ticks(std::uint16_t ticks);
 
 // Reading and writing outside the data segment: the program segment
 // prefix, the environment, the screen.

@@ -19,6 +19,26 @@ using dos::DosResult;
 // DOS reads and writes at most 64 KiB less one byte at a time.
 constexpr std::size_t kMostPerCall = 0x8000;
 
+// Another node may hold a file for a moment: RA updates its record in
+// USERON.BBS, and SHARE refuses a conflicting open or a read of a locked
+// range meanwhile. Such a refusal is tried again a few times over about a
+// second (5 tries, 4 ticks apart), as DOS's own sharing retry does,
+// before it counts.
+template <typename Call>
+DosResult retrying_while_held(Call call) {
+  constexpr int kTries = 5;
+  constexpr std::uint16_t kPauseTicks = 4;
+  DosResult result = call();
+  for (int tried = 1;
+       tried < kTries && (result.error == dos::kSharingViolation ||
+                          result.error == dos::kLockViolation);
+       ++tried) {
+    dos::wait_ticks(kPauseTicks);
+    result = call();
+  }
+  return result;
+}
+
 FileError error_for(const DosResult& result, const std::string& path) {
   int code = result.error;
   // DOS says "path not found" for a drive it does not have, too.
@@ -57,9 +77,11 @@ class DosInputFile final : public InputFile {
 
   Expected<std::size_t, FileError> read(char* buffer,
                                         std::size_t size) override {
-    const DosResult result = dos::read_file(
-        handle_, buffer,
-        static_cast<std::uint16_t>(std::min(size, kMostPerCall)));
+    const DosResult result = retrying_while_held([&] {
+      return dos::read_file(
+          handle_, buffer,
+          static_cast<std::uint16_t>(std::min(size, kMostPerCall)));
+    });
     if (!result) return unexpected(error_for(result, path_));
     return std::size_t{result.ax};
   }
@@ -170,7 +192,8 @@ HostFileSystem::HostFileSystem(BoardAccess access)
 
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
-  const DosResult opened = dos::open_file(path.c_str());
+  const DosResult opened =
+      retrying_while_held([&] { return dos::open_file(path.c_str()); });
   if (!opened) {
     // DOS refuses to open a folder with "access denied".
     const DosResult attributes = dos::file_attributes(path.c_str());
