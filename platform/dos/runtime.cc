@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "platform/dos/break_handlers.h"
 #include "platform/dos/dos_calls.h"
@@ -20,7 +21,17 @@ extern Constructor __init_array_end[];
 namespace vemo::platform::dos {
 namespace {
 
-std::string environment_block;
+std::uint16_t environment_segment = 0;
+
+// The values getenv has handed out, each copied once into the data
+// segment: the environment stays where DOS put it (up to 32 KiB), and only
+// the few variables the program asks for take room here.
+struct CopiedValue {
+  std::string name;
+  std::string value;
+  CopiedValue* next;
+};
+CopiedValue* copied_values = nullptr;
 void (*exit_report)() = nullptr;
 
 [[noreturn]] void die(const char* why) {
@@ -102,9 +113,7 @@ void run_static_constructors() {
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
 }
 
-void set_environment(std::string block) {
-  environment_block = std::move(block);
-}
+void set_environment(std::uint16_t segment) { environment_segment = segment; }
 
 std::size_t heap_peak() { return most_in_use; }
 
@@ -114,10 +123,26 @@ void report_at_exit(void (*report)()) { exit_report = report; }
 
 using vemo::platform::dos::die;
 
+namespace {
+std::new_handler installed_new_handler = nullptr;
+}  // namespace
+
+// The standard way for a program to say what a lack of memory does.
+std::new_handler std::set_new_handler(std::new_handler handler) noexcept {
+  const std::new_handler before = installed_new_handler;
+  installed_new_handler = handler;
+  return before;
+}
+std::new_handler std::get_new_handler() noexcept {
+  return installed_new_handler;
+}
+
 void* operator new(std::size_t bytes) {
-  void* pointer = vemo::platform::dos::allocate(bytes);
-  if (pointer == nullptr) die("not enough memory");
-  return pointer;
+  while (true) {
+    if (void* pointer = vemo::platform::dos::allocate(bytes)) return pointer;
+    if (installed_new_handler == nullptr) die("not enough memory");
+    installed_new_handler();
+  }
 }
 void* operator new[](std::size_t bytes) { return operator new(bytes); }
 void operator delete(void* pointer) noexcept {
@@ -237,17 +262,34 @@ int strcmp(const char* a, const char* b) {
 // DOS keeps variable names in capitals (SET makes them so); a name is
 // looked up as it is given.
 char* getenv(const char* name) {
-  const std::string& block = vemo::platform::dos::environment_block;
+  using namespace vemo::platform::dos;
+  for (CopiedValue* copied = copied_values; copied != nullptr;
+       copied = copied->next) {
+    if (copied->name == name) return copied->value.data();
+  }
+  // Each NAME=value string in turn, compared where it stands; the block
+  // ends at an empty string, and never runs past 32 KiB.
   const std::size_t length = strlen(name);
-  std::size_t at = 0;
-  while (at < block.size() && block[at] != '\0') {
-    const std::size_t end = block.find('\0', at);
-    if (end == std::string::npos) break;
-    if (end - at > length && block.compare(at, length, name) == 0 &&
-        block[at + length] == '=') {
-      return const_cast<char*>(block.data() + at + length + 1);
+  constexpr std::uint16_t kMostBytes = 0x8000;
+  std::uint16_t at = 0;
+  while (at < kMostBytes && read_far(environment_segment, at) != 0) {
+    std::uint16_t end = at;
+    bool same = true;
+    for (std::size_t i = 0; i < length && same; ++i, ++end) {
+      same = read_far(environment_segment, end) == name[i];
     }
-    at = end + 1;
+    same = same && read_far(environment_segment, end) == '=';
+    if (same) {
+      std::string value;
+      for (++end; end < kMostBytes && read_far(environment_segment, end) != 0;
+           ++end) {
+        value.push_back(static_cast<char>(read_far(environment_segment, end)));
+      }
+      copied_values = new CopiedValue{name, std::move(value), copied_values};
+      return copied_values->value.data();
+    }
+    while (end < kMostBytes && read_far(environment_segment, end) != 0) ++end;
+    at = static_cast<std::uint16_t>(end + 1);
   }
   return nullptr;
 }

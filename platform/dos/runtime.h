@@ -6,14 +6,15 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
 
 namespace vemo::platform::dos {
 
 void run_static_constructors();
-// The environment block as DOS gives it: NAME=value strings, each ended by
-// a NUL, and an empty one after the last.
-void set_environment(std::string block);
+// Where the environment block DOS gave the program starts: NAME=value
+// strings, each ended by a NUL, and an empty one after the last, at
+// offset 0 of `segment`. getenv reads it there, in place.
+void set_environment(std::uint16_t segment);
 // The most bytes the heap held at once, for the README's memory figures.
 std::size_t heap_peak();
 // Has `report` called as the program ends by exit() or by returning from

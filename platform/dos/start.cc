@@ -63,22 +63,21 @@ char** vemo_argv = nullptr;
 extern "C" void vemo_start(std::uint16_t psp) {
   run_static_constructors();
   const std::uint16_t environment = read_far_word(psp, kEnvironmentSegment);
-  // The environment block: NAME=value strings, an empty one, a count, and
-  // the program's own path (DOS 3 and later).
-  std::string block;
+  // The environment block, which stays where it is: NAME=value strings, an
+  // empty one, a count, and the program's own path (DOS 3 and later).
+  set_environment(environment);
   std::uint16_t at = 0;
-  while (at < 0x7FFF) {
-    const char c = static_cast<char>(read_far(environment, at++));
-    block.push_back(c);
-    if (c == '\0' && (block.size() == 1 || block[block.size() - 2] == '\0')) {
-      break;
-    }
+  while (at < 0x7FFF && read_far(environment, at) != 0) {
+    while (at < 0x7FFF && read_far(environment, at) != 0) ++at;
+    ++at;
   }
-  set_environment(std::move(block));
+  ++at;
   std::string program;
   if (read_far_word(environment, at) >= 1) {
     at = static_cast<std::uint16_t>(at + 2);
-    for (char c; (c = static_cast<char>(read_far(environment, at))) != '\0';
+    // A DOS path: at most 128 bytes.
+    for (char c; program.size() < 128 &&
+                 (c = static_cast<char>(read_far(environment, at))) != '\0';
          ++at) {
       program.push_back(c);
     }
