@@ -29,17 +29,17 @@ void apply_options(Arguments args, screen::ScreenRequest& state) {
   }
 }
 
-std::vector<std::string> command_line_slips(std::string_view host,
-                                            Arguments options) {
-  std::vector<std::string> slips;
+void say_command_line_slips(
+    std::string_view host, Arguments options,
+    const std::function<void(const std::string&)>& say) {
   for (const std::string_view option : options) {
     if (option.starts_with(kColourOption) ||
         option.starts_with(kNoHandlesOption)) {
       continue;
     }
-    slips.push_back(dosformats::visible(option) +
-                    " is not an option and is ignored - options are "
-                    "case-sensitive: /C<filespec> and /NOHANDLES...");
+    say(dosformats::visible(option) +
+        " is not an option and is ignored - options are "
+        "case-sensitive: /C<filespec> and /NOHANDLES...");
   }
   // The screen shows a control byte as "?": where it shows the host other
   // than given, the host holds one.
@@ -50,11 +50,9 @@ std::vector<std::string> command_line_slips(std::string_view host,
     const std::string what = blank && control ? "a blank and a control byte"
                              : blank          ? "a blank"
                                               : "a control byte";
-    slips.push_back("The host name \"" + dosformats::visible(host) +
-                    "\" holds " + what + " - the screen shows \"" + shown +
-                    "\"...");
+    say("The host name \"" + dosformats::visible(host) + "\" holds " + what +
+        " - the screen shows \"" + shown + "\"...");
   }
-  return slips;
 }
 
 void apply_option_arguments(Arguments options, screen::ScreenRequest& state) {

@@ -1,6 +1,7 @@
 // The command line: VEMO nodenumber hostname options.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +35,10 @@ void apply_option_arguments(Arguments options, screen::ScreenRequest& state);
 // option argument that neither option test takes ("/c...", "/nohandles",
 // "/NOHANDLE"), and a host name with a blank or a control byte in it (a
 // quoting slip, a batch file saved with DOS line ends), with what the
-// screen will show. Nothing changes what the run does with them.
-std::vector<std::string> command_line_slips(std::string_view host,
-                                            Arguments options);
+// screen will show. Nothing changes what the run does with them. Each is
+// handed to `say` as it is found, so that a command line of many slips
+// takes no more memory than one.
+void say_command_line_slips(std::string_view host, Arguments options,
+                            const std::function<void(const std::string&)>& say);
 
 }  // namespace vemo::driver

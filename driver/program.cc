@@ -5,6 +5,7 @@
 #include "driver/fatal.h"
 #include "driver/node_number.h"
 #include "driver/notes.h"
+#include "driver/out_of_memory.h"
 #include "platform/standard_streams.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
@@ -46,6 +47,7 @@ int finish(platform::Console& console) {
 
 int run_program(Arguments args, platform::Host& host) {
   platform::Console& console = host.console;
+  fail_when_out_of_memory(console);
   console.hide_cursor();
   console.clear_screen();
   show_title(console);
@@ -61,15 +63,23 @@ int run_program(Arguments args, platform::Host& host) {
   // board's files.
   state.node_number = convert_node_number(args[0]);
   if (!is_valid_node(state.node_number)) fail(console, Fatal::kBadNodeNumber);
+  at_step(Fatal::kRaNotSet, "reading RA");
   const auto folder = radata::locate_system_folder(host.environment);
   if (!folder) fail(console, folder.error());
+  at_step(Fatal::kConfigUnreadable, "reading CONFIG.RA");
   // Run by root, the board's own user from here on: before any of the
   // board's files is opened.
   if (const auto refused = host.take_on_board_user(folder->host_path)) {
     fail(console, Fatal::kConfigUnreadable, *refused + "...");
   }
-  const auto board = radata::load_board(host.environment, host.files, *folder,
-                                        state.node_number);
+  const auto board = radata::load_board(
+      host.environment, host.files, *folder, state.node_number,
+      [](radata::BoardProblem reading) {
+        if (reading == radata::BoardProblem::kUseronUnreadable) {
+          at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");
+        }
+      });
+  at_step(Fatal::kBadHostname, "reading the host name");
   // A run that fails once it knows the text folder first removes the
   // node's earlier screen: the board would show the next caller the
   // previous caller's name and addresses.
@@ -96,11 +106,11 @@ int run_program(Arguments args, platform::Host& host) {
   }
   state.host_argument = args[1];
   apply_options(args, state);
-  for (const std::string& slip : command_line_slips(
-           args[1], args.size() > 2 ? args.subspan(2) : Arguments())) {
-    show_status(console, slip);
-  }
+  say_command_line_slips(
+      args[1], args.size() > 2 ? args.subspan(2) : Arguments(),
+      [&console](const std::string& slip) { show_status(console, slip); });
 
+  at_step(Fatal::kScreenUnwritable, "making the screen");
   // What the console holds so far goes out before the colour file is
   // opened: a file on a slow device (a network share) may keep the run
   // waiting there.

@@ -59,10 +59,9 @@ int main(int argc, char** argv) {
     return platform::write_standard_output(version) ? 0 : 1;
   }
 
-  for (const std::string& slip : driver::command_line_slips(
-           command->request.host_argument, command->options)) {
-    log.note(slip);
-  }
+  driver::say_command_line_slips(
+      command->request.host_argument, command->options,
+      [&log](const std::string& slip) { log.note(slip); });
 
   const platform::HostEnvironment environment;
   // The environment does not change while the service runs: a drive that

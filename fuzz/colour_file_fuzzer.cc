@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!lines.feed(input.substr(at, piece))) break;
   }
   lines.finish();
+  screen::end_colour_lines(palette);
+  FUZZ_CHECK(palette.notes.size() <= screen::kMostNamedLines + 1);
   screen::ScreenTemplates templates = screen::default_templates();
   screen::apply_palette(templates, palette);
   vemo::fuzz::check_templates(templates);

@@ -69,13 +69,15 @@ Board decode_board(std::string_view ra, std::string_view config,
 
 platform::Expected<Board, BoardFailure> load_board(
     const platform::Environment& environment, platform::FileSystem& files,
-    const SystemFolder& folder, int last_node) {
+    const SystemFolder& folder, int last_node, void (*reading)(BoardProblem)) {
+  if (reading != nullptr) reading(BoardProblem::kConfigUnreadable);
   const auto config = read_board_file(
       files, file_in(environment, folder, "CONFIG.RA"), kConfigBytesUsed);
   if (!config) {
     return unexpected(
         BoardFailure{BoardProblem::kConfigUnreadable, config.error()});
   }
+  if (reading != nullptr) reading(BoardProblem::kUseronUnreadable);
   const auto useron =
       read_board_file(files, file_in(environment, folder, "USERON.BBS"),
                       useron_bytes_used(last_node));

@@ -42,8 +42,10 @@ Board decode_board(std::string_view ra, std::string_view config,
 // however large the files are, nothing more is read. Fails at the first
 // step that goes wrong: CONFIG.RA, then USERON.BBS that cannot be opened
 // and read.
+// `reading`, where given, is told which of the two files is read next.
 platform::Expected<Board, BoardFailure> load_board(
     const platform::Environment& environment, platform::FileSystem& files,
-    const SystemFolder& folder, int last_node);
+    const SystemFolder& folder, int last_node,
+    void (*reading)(BoardProblem) = nullptr);
 
 }  // namespace vemo::radata

@@ -38,6 +38,7 @@ Applied read_colour_text(std::string_view file, std::size_t chunk = 4096) {
     if (!lines.feed(file.substr(at, chunk))) break;
   }
   lines.finish();
+  end_colour_lines(palette);
   Applied applied;
   apply_palette(applied.templates, palette);
   applied.notes = palette.notes;
@@ -178,6 +179,26 @@ TEST(ColourFile, LinesAndTheirEffect) {
       EXPECT_EQ(a.notes, invalid(c.invalid));
     }
   }
+}
+
+// However many lines are bad, the notes stay few: the first ones named,
+// the rest counted; a good line after them still counts.
+TEST(ColourFile, ManyBadLinesAreCountedNotEachKept) {
+  std::string file;
+  for (int i = 0; i < 1000; ++i) file += "BOX too short\n";
+  file += line("BANNER", '2', '4', '1') + "\n";
+  const Applied a = read_colour_text(file, 100);
+  std::vector<Note> expected = invalid({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  expected.push_back(
+      {"990 more colour configuration lines not valid - ignored..."});
+  EXPECT_EQ(a.notes, expected);
+  EXPECT_EQ(title_colour(a), "1;32;44");
+
+  // Exactly as many as are named: no count.
+  std::string ten;
+  for (int i = 0; i < kMostNamedLines; ++i) ten += "BOX too short\n";
+  EXPECT_EQ(read_colour_text(ten).notes,
+            invalid({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST(ColourFileLines, NumbersEveryPhysicalLineAndCapsItsLength) {

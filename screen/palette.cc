@@ -35,15 +35,25 @@ void read_colour_line(Palette& palette, int number, std::string_view line) {
     case ColourLine::Kind::kIgnored:
       break;
     case ColourLine::Kind::kInvalid:
-      palette.notes.push_back({"Colour configuration line " +
-                                   std::to_string(number) +
-                                   " not valid - ignored...",
-                               NoteKind::kProblem});
+      if (++palette.invalid_lines <= kMostNamedLines) {
+        palette.notes.push_back({"Colour configuration line " +
+                                     std::to_string(number) +
+                                     " not valid - ignored...",
+                                 NoteKind::kProblem});
+      }
       break;
     case ColourLine::Kind::kValid:
       role_setting(palette, parsed.role) = parsed.setting;
       break;
   }
+}
+
+void end_colour_lines(Palette& palette) {
+  if (palette.invalid_lines <= kMostNamedLines) return;
+  palette.notes.push_back(
+      {std::to_string(palette.invalid_lines - kMostNamedLines) +
+           " more colour configuration lines not valid - ignored...",
+       NoteKind::kProblem});
 }
 
 Palette load_palette(const platform::Environment& environment,
@@ -100,6 +110,7 @@ Palette load_palette(const platform::Environment& environment,
     if (*got == 0 || !lines.feed(std::string_view(buffer.data(), *got))) break;
   }
   lines.finish();
+  end_colour_lines(palette);
   return palette;
 }
 

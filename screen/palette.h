@@ -22,8 +22,12 @@ struct Palette {
   std::optional<ColourSetting> addresses;
   // What reading the file had to say, in order: the file used, or why the
   // defaults stand; a line that cannot be read; a read error; a file too
-  // large.
+  // large; how many more lines could not be read.
   std::vector<radata::Note> notes;
+  // How many keyword lines could not be read: the first kMostNamedLines
+  // are named each in a note, the rest counted in one, so that a file of
+  // a thousand bad lines takes no more memory than one of ten.
+  int invalid_lines = 0;
 
   bool operator==(const Palette&) const = default;
 };
@@ -37,10 +41,15 @@ Palette load_palette(const platform::Environment& environment,
                      platform::FileSystem& files,
                      const radata::BoardPath& path);
 
+inline constexpr int kMostNamedLines = 10;
+
 // Takes line `number` of the colour file into `palette`: a valid line sets
 // its role's colours, over any earlier line's; a keyword line that cannot
-// be read adds a note that names it.
+// be read adds a note that names it, while fewer than kMostNamedLines did.
 void read_colour_line(Palette& palette, int number, std::string_view line);
+// After the last line: a note that counts the lines that could not be
+// read but were not named.
+void end_colour_lines(Palette& palette);
 
 // Recolours `templates` with the roles `palette` sets.
 void apply_palette(ScreenTemplates& templates, const Palette& palette);
