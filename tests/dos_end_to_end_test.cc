@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -227,17 +229,66 @@ std::string dos_quote(const std::string& arg) {
   return arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"";
 }
 
+// Why DOS programs cannot run here: the dos preset not built, or no
+// DOSBox; empty when they can.
+std::string why_no_dos() {
+  const fs::path build = VEMO_DOS_BUILD_DIR;
+  for (const char* program :
+       {"VEMO.EXE", "VEMOMEM.EXE", "SCRDUMP.EXE", "HOOK21.EXE"}) {
+    if (!fs::exists(build / program)) {
+      return "build the dos preset first (" + build.string() + ")";
+    }
+  }
+  if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
+    return "dosbox is not installed";
+  }
+  return "";
+}
+
+// Runs D:\RUN.BAT in DOSBox without a window, with the drives C:, D: and
+// E: (a CD-ROM) the folders c, d and e under `drives`, `dir` holding
+// DOSBox's own files; the reason where it failed.
+std::string run_dosbox(const fs::path& dir, const fs::path& drives) {
+  std::ofstream(dir / "dosbox.conf")
+      << "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n"
+      << "[cpu]\ncore=normal\ncycles=max\n"
+      << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
+      << "[autoexec]\n"
+      << "mount c " << (drives / "c").string() << "\n"
+      << "mount d " << (drives / "d").string() << "\n"
+      << "mount e " << (drives / "e").string() << " -t cdrom\n"
+      << "d:\ncall RUN.BAT\nexit\n";
+  const std::string command =
+      "cd " + dir.string() +
+      " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox "
+      "-conf dosbox.conf -noconsole >dosbox.log 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    return "dosbox failed: " + read_file(dir / "dosbox.log");
+  }
+  return "";
+}
+
+// The batch lines that record a case's ERRORLEVEL in D:\`name`.ERR, as
+// "one" or "zero", and its text screen in D:\`name`.SCR.
+std::string after_case(const std::string& name) {
+  // Words, not digits: "ECHO 1>" could be read as a redirection. DOSBox
+  // opens an IF's redirection even when the condition is false, so both
+  // append.
+  return "IF ERRORLEVEL 1 ECHO one>> D:\\" + name + ".ERR\r\n" +
+         "IF NOT ERRORLEVEL 1 ECHO zero>> D:\\" + name + ".ERR\r\n" +
+         "D:\\SCRDUMP.EXE D:\\" + name + ".SCR\r\n";
+}
+
+std::string errorlevel_in(const fs::path& file) {
+  const std::string level = read_file(file);
+  return level.substr(0, level.find_first_of(" \r"));
+}
+
 std::unique_ptr<DosSession> run_session() {
   auto session = std::make_unique<DosSession>();
   const fs::path build = VEMO_DOS_BUILD_DIR;
-  if (!fs::exists(build / "VEMO.EXE") || !fs::exists(build / "SCRDUMP.EXE")) {
-    session->skipped = "build the dos preset first (" + build.string() + ")";
-    return session;
-  }
-  if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
-    session->skipped = "dosbox is not installed";
-    return session;
-  }
+  session->skipped = why_no_dos();
+  if (!session->skipped.empty()) return session;
   const fs::path drives = session->dir.path() / "dos";
   make_boards(session->dir, "dos/");
   fs::create_directories(drives / "d");
@@ -256,38 +307,17 @@ std::unique_ptr<DosSession> run_session() {
       for (const std::string& arg : c.args) batch += " " + dos_quote(arg);
     }
     batch += " > D:\\" + case_file(i, "OUT") + "\r\n";
-    // Words, not digits: "ECHO 1>" could be read as a redirection. DOSBox
-    // opens an IF's redirection even when the condition is false, so both
-    // append.
-    batch += "IF ERRORLEVEL 1 ECHO one>> D:\\" + case_file(i, "ERR") + "\r\n";
-    batch +=
-        "IF NOT ERRORLEVEL 1 ECHO zero>> D:\\" + case_file(i, "ERR") + "\r\n";
-    batch += "D:\\SCRDUMP.EXE D:\\" + case_file(i, "SCR") + "\r\n";
+    const std::string out = case_file(i, "OUT");
+    batch += after_case(out.substr(0, out.find('.')));
   }
   std::ofstream(drives / "d/RUN.BAT", std::ios::binary) << batch;
-  std::ofstream(session->dir.path() / "dosbox.conf")
-      << "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n"
-      << "[cpu]\ncore=normal\ncycles=max\n"
-      << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
-      << "[autoexec]\n"
-      << "mount c " << (drives / "c").string() << "\n"
-      << "mount d " << (drives / "d").string() << "\n"
-      << "mount e " << (drives / "e").string() << " -t cdrom\n"
-      << "d:\ncall RUN.BAT\nexit\n";
-  const std::string command =
-      "cd " + session->dir.path().string() +
-      " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox "
-      "-conf dosbox.conf -noconsole >dosbox.log 2>&1";
-  if (std::system(command.c_str()) != 0) {
-    session->skipped =
-        "dosbox failed: " + read_file(session->dir.path() / "dosbox.log");
-    return session;
-  }
+  session->skipped = run_dosbox(session->dir.path(), drives);
+  if (!session->skipped.empty()) return session;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     session->screens.push_back(read_file(drives / "d" / case_file(i, "SCR")));
     session->outputs.push_back(read_file(drives / "d" / case_file(i, "OUT")));
-    std::string level = read_file(drives / "d" / case_file(i, "ERR"));
-    session->errorlevels.push_back(level.substr(0, level.find_first_of(" \r")));
+    session->errorlevels.push_back(
+        errorlevel_in(drives / "d" / case_file(i, "ERR")));
   }
   return session;
 }
@@ -480,6 +510,265 @@ TEST(Dos, NoTemporaryFileAndNoEarlierScreenLost) {
   const fs::path read_only = session().dir.path() / "dos/e/TXT";
   EXPECT_EQ(entries(read_only), std::vector<std::string>{"NETADDR1.ANS"});
   EXPECT_EQ(read_file(read_only / "NETADDR1.ANS"), kEarlierScreen);
+}
+
+// Runs of VEMO.EXE under HOOK21.EXE, a DOS tool of these tests that puts
+// an INT 21h hook in front of DOS: it logs the run's file calls, and fails
+// the one call it is told to, or raises Ctrl-C or a critical error there.
+// Each case has a board of its own, C:\Hnn, whose text folder holds an
+// earlier screen for node 1.
+struct HookCase {
+  std::string name;
+  std::string rule;                      // HOOK21's RULE
+  std::string program = "VEMO.EXE";      // or VEMOMEM.EXE, which reports memory
+  std::string environment_padding = "";  // more variables beside RA
+  std::string colour_file = "";          // VEMO.COL, when not the sample's
+  std::string junk = "";                 // arguments after the colour file
+};
+
+const std::vector<HookCase>& hook_cases() {
+  static const std::vector<HookCase> cases = [] {
+    // About 30 KB of variables, as a board machine started with a large
+    // COMMAND /E may carry.
+    std::string padding;
+    for (int i = 0; padding.size() < 30000; ++i) {
+      padding += "FILLER" + std::to_string(1000 + i) + "=" +
+                 std::string(90, 'x') + '\0';
+    }
+    std::string bad_lines;
+    for (int i = 0; i < 1000; ++i) bad_lines += "BOX not valid\r\n";
+    // One-letter arguments to the end of DOS's 126-byte command tail.
+    const std::size_t used = std::string_view(" 1 ").size() + kHost.size() +
+                             std::string_view(" /CC:\\H05\\VEMO.COL").size();
+    std::string junk;
+    while (used + junk.size() + 2 <= 126) junk += " j";
+    return std::vector<HookCase>{
+        {.name = "every board file opened deny-none", .rule = "-"},
+        {.name = "USERON.BBS held by another node at the first open",
+         .rule = "FAIL,3D,1,20,USERON.BBS"},
+        {.name = "Ctrl-C at the temporary screen's first write",
+         .rule = "BREAK,40,1,"},
+        {.name = "a write-protected disk at that write",
+         .rule = "CRIT,40,1,0,"},
+        {.name = "a 30 KB environment",
+         .rule = "-",
+         .program = "VEMOMEM.EXE",
+         .environment_padding = padding},
+        {.name = "1,000 invalid colour lines and a tail of junk",
+         .rule = "-",
+         .program = "VEMOMEM.EXE",
+         .colour_file = bad_lines,
+         .junk = junk},
+    };
+  }();
+  return cases;
+}
+
+std::string hook_board(std::size_t index) {
+  return "H" + std::to_string(100 + index).substr(1);
+}
+
+struct HookRun {
+  std::string log;         // HOOK21's log, CR LF ends taken off
+  std::string errorlevel;  // "one" or "zero"
+  Cells screen;
+  std::string output;  // the program's standard output
+};
+
+struct HookSession {
+  TemporaryDirectory dir;
+  std::vector<HookRun> runs;
+  std::string skipped;
+};
+
+std::unique_ptr<HookSession> run_hook_session() {
+  auto session = std::make_unique<HookSession>();
+  session->skipped = why_no_dos();
+  if (!session->skipped.empty()) return session;
+  const fs::path build = VEMO_DOS_BUILD_DIR;
+  const fs::path drives = session->dir.path() / "dos";
+  const std::string sample =
+      read_file(fs::path(VEMO_SOURCE_DIR) / "sample/c/RA/USERON.BBS");
+  const std::string colours =
+      read_file(fs::path(VEMO_SOURCE_DIR) / "sample/c/RA/VEMO.COL");
+  for (const char* drive : {"dos/c", "dos/d", "dos/e"}) {
+    session->dir.make_directory(drive);
+  }
+  for (const char* program : {"VEMO.EXE", "VEMOMEM.EXE", "HOOK21.EXE"}) {
+    fs::copy_file(build / program, drives / "c" / program);
+  }
+  fs::copy_file(build / "SCRDUMP.EXE", drives / "d/SCRDUMP.EXE");
+  std::string batch = "@ECHO OFF\r\n";
+  for (std::size_t i = 0; i < hook_cases().size(); ++i) {
+    const HookCase& c = hook_cases()[i];
+    const std::string board = hook_board(i);
+    const std::string folder = "C:\\" + board;
+    const std::string host = "dos/c/" + board + "/";
+    session->dir.write(host + "CONFIG.RA",
+                       radata::encode_config(folder + "\\TXT"));
+    session->dir.write(host + "USERON.BBS", sample);
+    session->dir.write(host + "VEMO.COL",
+                       c.colour_file.empty() ? colours : c.colour_file);
+    session->dir.write(host + "TXT/NETADDR1.ANS", std::string(kEarlierScreen));
+    session->dir.write(host + "ENV.BIN", "RA=" + folder + std::string(1, '\0') +
+                                             c.environment_padding +
+                                             std::string(1, '\0'));
+    // The tail in a file: the batch line that starts HOOK21 could not
+    // pass on as long a one.
+    session->dir.write(host + "TAIL", " 1 " + std::string(kHost) + " /C" +
+                                          folder + "\\VEMO.COL" + c.junk);
+    batch += "C:\\HOOK21.EXE D:\\" + board + ".LOG " + folder + "\\ENV.BIN " +
+             c.rule + " C:\\" + c.program + " @" + folder + "\\TAIL > D:\\" +
+             board + ".OUT\r\n" + after_case(board);
+  }
+  std::ofstream(drives / "d/RUN.BAT", std::ios::binary) << batch;
+  session->skipped = run_dosbox(session->dir.path(), drives);
+  if (!session->skipped.empty()) return session;
+  for (std::size_t i = 0; i < hook_cases().size(); ++i) {
+    const fs::path d = drives / "d";
+    const std::string board = hook_board(i);
+    std::string log = read_file(d / (board + ".LOG"));
+    std::erase(log, '\r');
+    session->runs.push_back({log, errorlevel_in(d / (board + ".ERR")),
+                             read_file(d / (board + ".SCR")),
+                             read_file(d / (board + ".OUT"))});
+  }
+  return session;
+}
+
+const HookSession& hook_session() {
+  static const std::unique_ptr<HookSession> once = run_hook_session();
+  return *once;
+}
+
+#define VEMO_NEEDS_HOOKED_DOS()                         \
+  do {                                                  \
+    if (!hook_session().skipped.empty()) {              \
+      if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) { \
+        FAIL() << hook_session().skipped;               \
+      }                                                 \
+      GTEST_SKIP() << hook_session().skipped;           \
+    }                                                   \
+  } while (false)
+
+// The lines of `log` that begin with `prefix`.
+std::vector<std::string> log_lines(const std::string& log,
+                                   std::string_view prefix) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < log.size()) {
+    const std::size_t end = std::min(log.find('\n', at), log.size());
+    const std::string line = log.substr(at, end - at);
+    if (line.starts_with(prefix)) lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+fs::path hook_text_folder(std::size_t index) {
+  return hook_session().dir.path() / "dos/c" / hook_board(index) / "TXT";
+}
+
+TEST(DosHooked, FilesAreSharedAndABusyFileIsWaitedFor) {
+  VEMO_NEEDS_HOOKED_DOS();
+  {
+    SCOPED_TRACE(hook_cases()[0].name);
+    const HookRun& run = hook_session().runs[0];
+    // Read access, deny none: the board's other nodes keep their files
+    // open meanwhile.
+    const std::string board = "C:\\" + hook_board(0);
+    EXPECT_EQ(log_lines(run.log, "3D "),
+              (std::vector<std::string>{"3D 40 " + board + "\\CONFIG.RA",
+                                        "3D 40 " + board + "\\USERON.BBS",
+                                        "3D 40 " + board + "\\VEMO.COL"}))
+        << run.log;
+    EXPECT_EQ(run.errorlevel, "zero");
+    EXPECT_EQ(read_file(hook_text_folder(0) / "NETADDR1.ANS").size(), 1512u);
+  }
+  {
+    SCOPED_TRACE(hook_cases()[1].name);
+    const HookRun& run = hook_session().runs[1];
+    const std::string useron = "3D 40 C:\\" + hook_board(1) + "\\USERON.BBS";
+    EXPECT_EQ(log_lines(run.log, useron),
+              (std::vector<std::string>{useron + " - failed", useron}))
+        << run.log;
+    EXPECT_EQ(run.errorlevel, "zero");
+    EXPECT_EQ(read_file(hook_text_folder(1) / "NETADDR1.ANS").size(), 1512u);
+  }
+}
+
+TEST(DosHooked, CtrlCKeepsTheEarlierScreenACriticalErrorRemovesIt) {
+  VEMO_NEEDS_HOOKED_DOS();
+  {
+    SCOPED_TRACE(hook_cases()[2].name);
+    const HookRun& run = hook_session().runs[2];
+    EXPECT_NE(run.log.find("1512 bytes - Ctrl-C"), std::string::npos)
+        << run.log;
+    EXPECT_EQ(run.errorlevel, "one");
+    // No temporary file, and the earlier screen as it was.
+    EXPECT_EQ(entries(hook_text_folder(2)),
+              std::vector<std::string>{"NETADDR1.ANS"});
+    EXPECT_EQ(read_file(hook_text_folder(2) / "NETADDR1.ANS"), kEarlierScreen);
+  }
+  {
+    SCOPED_TRACE(hook_cases()[3].name);
+    const HookRun& run = hook_session().runs[3];
+    EXPECT_NE(run.log.find("1512 bytes - critical error"), std::string::npos)
+        << run.log;
+    EXPECT_EQ(run.errorlevel, "one");
+    // The write failed, and nothing else did: the earlier screen could be
+    // removed, and the temporary file too.
+    EXPECT_EQ(entries(hook_text_folder(3)), std::vector<std::string>{});
+    const std::vector<std::string> rows = rows_of(run.screen);
+    const auto has = [&](const std::string& line) {
+      return std::find(rows.begin(), rows.end(), " \xFE " + line) != rows.end();
+    };
+    const std::string screen = "C:\\" + hook_board(3) + "\\TXT\\NETADDR1.ANS";
+    EXPECT_TRUE(has(screen + " - write-protected disk..."))
+        << shown(run.screen);
+    EXPECT_TRUE(has("Earlier screen removed - " + screen + "..."))
+        << shown(run.screen);
+    EXPECT_TRUE(has(
+        std::string(driver::fatal_message(driver::Fatal::kScreenUnwritable))))
+        << shown(run.screen);
+    // VEMO.EXE's own handler answered: DOS never asked.
+    EXPECT_EQ(shown(run.screen).find("Abort"), std::string::npos)
+        << shown(run.screen);
+  }
+}
+
+// VEMOMEM.EXE reports its stack's high-water mark and its heap's peak as it
+// ends ("stack 5400 of 8192 bytes, heap 2368 of 8192 bytes"); neither may
+// come within 1 KiB of its end, whatever the input.
+TEST(DosHooked, NoInputExhaustsTheStackOrTheHeap) {
+  VEMO_NEEDS_HOOKED_DOS();
+  for (const std::size_t i : {std::size_t{4}, std::size_t{5}}) {
+    SCOPED_TRACE(hook_cases()[i].name);
+    const HookRun& run = hook_session().runs[i];
+    EXPECT_EQ(run.errorlevel, "zero") << shown(run.screen);
+    EXPECT_EQ(read_file(hook_text_folder(i) / "NETADDR1.ANS").size(), 1512u);
+    unsigned stack = 0, stack_size = 0, heap = 0, heap_size = 0;
+    const std::size_t report = run.output.find("stack ");
+    ASSERT_NE(report, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + report,
+                          "stack %u of %u bytes, heap %u of %u bytes", &stack,
+                          &stack_size, &heap, &heap_size),
+              4)
+        << run.output;
+    std::cout << "      " << hook_cases()[i].name << ": stack " << stack
+              << " of " << stack_size << " bytes, heap " << heap << " of "
+              << heap_size << " bytes\n";
+    RecordProperty("stack_high_water_" + std::to_string(i), stack);
+    EXPECT_LE(stack + 1024, stack_size);
+    EXPECT_LE(heap + 1024, heap_size);
+  }
+  // The bad lines: ten named, the rest counted.
+  const std::vector<std::string> rows = rows_of(hook_session().runs[5].screen);
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      " \xFE 990 more colour configuration lines not valid - "
+                      "ignored..."),
+            rows.end())
+      << shown(hook_session().runs[5].screen);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
-/* The heap holds the board's decoded files, the screen and the console's
-   texts: a run with a long host name and a 1 MiB colour file needs 3 KiB
-   of it at most. The stack holds the colour file's 4 KiB read buffer and
-   the calls above it: 5.6 KiB at most. */
+/* The heap holds the arguments, the board's decoded files, the screen and
+   the notes, none of which grows with the input: a full command tail of
+   one-letter arguments and a colour file of bad lines take 5.5 KiB of it
+   at most, a usual run 2.3 KiB. The stack holds the colour file's 4 KiB
+   read buffer and the calls above it: 5.5 KiB at most. Both figures come
+   from VEMOMEM.EXE (tests/dos_end_to_end_test.cc, bench/dos_runs.sh). */
 HEAP_SIZE = DEFINED(HEAP_SIZE) ? HEAP_SIZE : 8192;
 STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 8192;
 

@@ -47,6 +47,10 @@ set_source_files_properties(platform/dos/memory_report.cc PROPERTIES
 
 # SCRDUMP.EXE: the screen's cells for the tests, which run on the host.
 vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)
+# HOOK21.EXE: runs a program with an INT 21h hook in front of DOS that
+# logs its file calls and fails, interrupts or upsets the one it is told
+# to, for the tests.
+vemo_dos_program(vemo_dos_hook HOOK21 tests/dos/hook21.cc)
 # NOTHING.EXE: the floor VEMO.EXE's runs are measured against.
 vemo_dos_program(vemo_dos_nothing NOTHING bench/dos/nothing.cc)
 

@@ -273,13 +273,16 @@ char* getenv(const char* name) {
   constexpr std::uint16_t kMostBytes = 0x8000;
   std::uint16_t at = 0;
   while (at < kMostBytes && read_far(environment_segment, at) != 0) {
+    // The name is compared up to its first difference, which may be the
+    // string's NUL: no further.
     std::uint16_t end = at;
-    bool same = true;
-    for (std::size_t i = 0; i < length && same; ++i, ++end) {
-      same = read_far(environment_segment, end) == name[i];
+    std::size_t matched = 0;
+    while (matched < length &&
+           read_far(environment_segment, end) == name[matched]) {
+      ++matched;
+      ++end;
     }
-    same = same && read_far(environment_segment, end) == '=';
-    if (same) {
+    if (matched == length && read_far(environment_segment, end) == '=') {
       std::string value;
       for (++end; end < kMostBytes && read_far(environment_segment, end) != 0;
            ++end) {
