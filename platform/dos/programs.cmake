@@ -54,15 +54,23 @@ vemo_dos_program(vemo_dos_hook HOOK21 tests/dos/hook21.cc)
 # NOTHING.EXE: the floor VEMO.EXE's runs are measured against.
 vemo_dos_program(vemo_dos_nothing NOTHING bench/dos/nothing.cc)
 
-# The zip for DOS: VEMO.EXE, the sample colour file and a README.TXT, both
-# with DOS's CR LF line ends for DOS's editors, side by side at its top (a
-# folder of the zip's own name would not be an 8.3 name).
+# The zip for DOS, as a board's file area holds programs: an 8.3 name with
+# the version without its dots (VEMO100.ZIP), and at its top VEMO.EXE,
+# the sample colour file, a README.TXT and the FILE_ID.DIZ a file area
+# reads its description from, the text files with DOS's CR LF line ends
+# for DOS's editors. `cmake --build build-dos --target dos_zip` makes it.
 configure_file(packaging/dos/README.TXT README.TXT @ONLY NEWLINE_STYLE CRLF)
+configure_file(packaging/dos/FILE_ID.DIZ FILE_ID.DIZ @ONLY NEWLINE_STYLE CRLF)
 configure_file(sample/c/RA/VEMO.COL VEMO.COL @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${CMAKE_BINARY_DIR}/VEMO.EXE ${CMAKE_BINARY_DIR}/VEMO.COL
-  ${CMAKE_BINARY_DIR}/README.TXT DESTINATION .)
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME vemo)
-set(CPACK_PACKAGE_FILE_NAME vemo-${PROJECT_VERSION}-dos)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-include(CPack)
+set(VEMO_DOS_ZIP
+  VEMO${PROJECT_VERSION_MAJOR}${PROJECT_VERSION_MINOR}${PROJECT_VERSION_PATCH}.ZIP)
+set(VEMO_DOS_ZIP_FILES VEMO.EXE VEMO.COL README.TXT FILE_ID.DIZ)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${VEMO_DOS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${VEMO_DOS_ZIP}
+  # One date for every file, so that the same sources make the same zip.
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${VEMO_DOS_ZIP} --format=zip
+    --mtime=2026-01-01 ${VEMO_DOS_ZIP_FILES}
+  DEPENDS vemo_dos ${CMAKE_BINARY_DIR}/README.TXT ${CMAKE_BINARY_DIR}/FILE_ID.DIZ
+    ${CMAKE_BINARY_DIR}/VEMO.COL
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
+add_custom_target(dos_zip DEPENDS ${CMAKE_BINARY_DIR}/${VEMO_DOS_ZIP})
