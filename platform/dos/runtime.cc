@@ -205,46 +205,62 @@ void exit(int status) {
 }
 void abort() { die("abnormal end"); }
 
+// The memory functions use the string instructions (REP MOVSB and the
+// like), as DOS runtimes do: the processor steps through the bytes itself,
+// where a loop in C takes several instructions for each. The direction
+// flag is clear throughout, as the start-up code and the handlers leave
+// it; the data, the stack and ES all address the one data segment.
 void* memcpy(void* to, const void* from, std::size_t size) {
-  auto* d = static_cast<unsigned char*>(to);
-  const auto* s = static_cast<const unsigned char*>(from);
-  while (size-- > 0) *d++ = *s++;
+  void* end = to;
+  asm volatile("rep movsb" : "+D"(end), "+S"(from), "+c"(size) : : "memory");
   return to;
 }
 
 void* memmove(void* to, const void* from, std::size_t size) {
   auto* d = static_cast<unsigned char*>(to);
   const auto* s = static_cast<const unsigned char*>(from);
-  if (d < s) {
-    while (size-- > 0) *d++ = *s++;
-  } else {
-    while (size-- > 0) d[size] = s[size];
+  if (d <= s || d >= s + size) return memcpy(to, from, size);
+  // Overlapping, with the copy after the original: from the end down.
+  if (size > 0) {
+    d += size - 1;
+    s += size - 1;
+    asm volatile("std\n\trep movsb\n\tcld"
+                 : "+D"(d), "+S"(s), "+c"(size)
+                 :
+                 : "memory");
   }
   return to;
 }
 
 void* memset(void* to, int value, std::size_t size) {
-  auto* d = static_cast<unsigned char*>(to);
-  while (size-- > 0) *d++ = static_cast<unsigned char>(value);
+  void* end = to;
+  asm volatile("rep stosb" : "+D"(end), "+c"(size) : "a"(value) : "memory");
   return to;
 }
 
 int memcmp(const void* a, const void* b, std::size_t size) {
+  if (size == 0) return 0;
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
-  for (; size > 0; --size, ++x, ++y) {
-    if (*x != *y) return *x - *y;
-  }
-  return 0;
+  bool equal = false;
+  asm volatile("repe cmpsb"
+               : "=@ccz"(equal), "+S"(x), "+D"(y), "+c"(size)
+               :
+               : "memory");
+  // Both stop one past the last bytes compared.
+  return equal ? 0 : x[-1] - y[-1];
 }
 
 void* memchr(const void* bytes, int value, std::size_t size) {
+  if (size == 0) return nullptr;
   const auto* p = static_cast<const unsigned char*>(bytes);
-  for (; size > 0; --size, ++p) {
-    if (*p == static_cast<unsigned char>(value))
-      return const_cast<unsigned char*>(p);
-  }
-  return nullptr;
+  bool found = false;
+  asm volatile("repne scasb"
+               : "=@ccz"(found), "+D"(p), "+c"(size)
+               : "a"(value)
+               : "memory");
+  // It stops one past the byte found.
+  return found ? const_cast<unsigned char*>(p - 1) : nullptr;
 }
 
 std::size_t strlen(const char* text) {
