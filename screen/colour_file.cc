@@ -24,9 +24,18 @@ bool ColourFileLines::feed(std::string_view bytes) {
       keep(bytes);
       break;
     }
-    keep(bytes.substr(0, lf));
-    end_line();
+    std::string_view line = bytes.substr(0, lf);
     bytes.remove_prefix(lf + 1);
+    // Most lines lie wholly in one piece and end in LF or CR LF, with no
+    // other CR: those are handed over where they stand, uncopied, which
+    // on a 386 makes a large file several times quicker to read.
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line_.empty() && line.find('\r') == line.npos) {
+      handler_(++number_, line.substr(0, kColourLineColumns));
+      continue;
+    }
+    keep(line);
+    end_line();
   }
   return !ended_;
 }
@@ -62,6 +71,9 @@ ColourLine parse_colour_line(std::string_view line) {
   const auto is_colour_digit = [](char c) { return c >= '0' && c <= '7'; };
   const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   ColourLine parsed;
+  // Most lines are comments: a line that cannot begin a keyword is done
+  // with at once.
+  if (line.empty() || (line[0] != 'B' && line[0] != 'A')) return parsed;
   if (line.starts_with("BANNER")) {
     parsed.role = ColourRole::kBanner;
   } else if (line.starts_with("BOX")) {

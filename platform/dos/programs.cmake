@@ -17,6 +17,12 @@ target_link_libraries(vemo_dos_runtime PUBLIC vemo_core)
 # themselves.
 set_source_files_properties(platform/dos/runtime.cc PROPERTIES
   COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
+# The colour file's lines are split for speed rather than size: at -Os
+# each string_view call in the loop stays a call, and a 386 spent most of
+# a large file's time in them (bench/dos_runs.sh: a third less time for
+# 270 bytes of code).
+set_source_files_properties(screen/colour_file.cc
+  TARGET_DIRECTORY vemo_core PROPERTIES COMPILE_OPTIONS "-O2")
 
 set(VEMO_DOS_LINKER_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos/program.ld)
 find_program(VEMO_OBJCOPY objcopy REQUIRED)
@@ -51,8 +57,11 @@ vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)
 # logs its file calls and fails, interrupts or upsets the one it is told
 # to, for the tests.
 vemo_dos_program(vemo_dos_hook HOOK21 tests/dos/hook21.cc)
-# NOTHING.EXE: the floor VEMO.EXE's runs are measured against.
+# NOTHING.EXE, a program that only exits, and FLOOR.EXE, which makes the
+# DOS calls of a run and no more: what bench/dos_runs.sh measures VEMO.EXE
+# against.
 vemo_dos_program(vemo_dos_nothing NOTHING bench/dos/nothing.cc)
+vemo_dos_program(vemo_dos_floor FLOOR bench/dos/file_floor.cc)
 
 # The zip for DOS, as a board's file area holds programs: an 8.3 name with
 # the version without its dots (VEMO100.ZIP), and at its top VEMO.EXE,
