@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Times VEMO.EXE in DOSBox: 100 runs for the sample board's node 1 in one
-# DOSBox session, against 100 runs of NOTHING.EXE (a program that only
-# exits, with the same start-up code) and against a session that runs
-# nothing, whose time (DOSBox starting and stopping) is taken off both.
+# Times VEMO.EXE in DOSBox, each program run many times in one DOSBox
+# session, against a session that runs nothing, whose time (DOSBox
+# starting and stopping) is taken off:
+#  - at DOSBox's fastest (cycles=max), 100 runs each of NOTHING.EXE (a
+#    program that only exits, with the same start-up code), FLOOR.EXE
+#    (bench/dos/file_floor.cc: the DOS calls of a run and no more) and
+#    VEMO.EXE for the sample board's node 1 with its colour file; these
+#    figures are the host's as much as the program's;
+#  - at cycles=fixed 3000, roughly an early 386, 20 runs each of the same
+#    three, and one of VEMO.EXE with a colour file of 1 MiB, the most it
+#    reads, for the colour file's cost in cycles a byte.
 # Then the stack and heap a run uses, from VEMOMEM.EXE (VEMO.EXE that
 # reports them), for a few kinds of run.
-# DOSBox runs at its fastest (cycles=max), so the figures are the host's
-# as much as the program's: compare the two columns, not across machines.
 #
 #   bench/dos_runs.sh     (after building the dos preset; needs dosbox)
 #
@@ -16,25 +21,21 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="${VEMO_DOS_BUILD:-$here/../build-dos}"
 command -v dosbox >/dev/null || { echo "bench: dosbox is needed" >&2; exit 1; }
 [ -f "$build/VEMO.EXE" ] || { echo "bench: build the dos preset first" >&2; exit 1; }
-runs=100
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp -r "$here/../sample/c" "$work/c"
-cp "$build/VEMO.EXE" "$build/NOTHING.EXE" "$build/VEMOMEM.EXE" "$work/c/"
+cp "$build/VEMO.EXE" "$build/NOTHING.EXE" "$build/FLOOR.EXE" \
+  "$build/VEMOMEM.EXE" "$work/c/"
+# A colour file of 1 MiB: the sample's, then comment lines.
+{
+  cat "$here/../sample/c/RA/VEMO.COL"
+  yes "; $(printf '%.0s-' $(seq 1 76))" | head -c 1048576 || true
+} >"$work/c/RA/MEGA.COL"
 
-session() {  # BATCH-LINE: seconds for one session running it $runs times
-  {
-    printf '@ECHO OFF\r\nSET RA=C:\\RA\r\n'
-    if [ -n "$1" ]; then
-      for _ in $(seq "$runs"); do printf '%s > NUL\r\n' "$1"; done
-    fi
-  } >"$work/c/RUN.BAT"
-  dosbox_run
-}
-dosbox_run() {  # runs C:\RUN.BAT in DOSBox; prints the seconds it took
-  printf '[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\nmount c %s\nc:\ncall RUN.BAT\nexit\n' \
-    "$work/c" >"$work/dosbox.conf"
+dosbox_run() {  # CYCLES: runs C:\RUN.BAT in DOSBox; prints the seconds
+  printf '[sdl]\noutput=surface\n[cpu]\ncycles=%s\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\nmount c %s\nc:\ncall RUN.BAT\nexit\n' \
+    "$1" "$work/c" >"$work/dosbox.conf"
   local start end
   start="$(date +%s.%N)"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \
@@ -42,22 +43,49 @@ dosbox_run() {  # runs C:\RUN.BAT in DOSBox; prints the seconds it took
   end="$(date +%s.%N)"
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
+session() {  # CYCLES RUNS BATCH-LINE: seconds for RUNS runs of the line
+  {
+    printf '@ECHO OFF\r\nSET RA=C:\\RA\r\n'
+    if [ -n "$3" ]; then
+      for _ in $(seq "$2"); do printf '%s > NUL\r\n' "$3"; done
+    fi
+  } >"$work/c/RUN.BAT"
+  dosbox_run "$1"
+}
+ms_per_run() {  # SECONDS EMPTY RUNS
+  awk -v t="$1" -v e="$2" -v n="$3" 'BEGIN { printf "%.1f", (t - e) * 1000 / n }'
+}
+sample='VEMO.EXE 1 @bbs.example.org /CC:\RA\VEMO.COL'
 
-empty="$(session "")"
-nothing="$(session 'NOTHING.EXE')"
-vemo="$(session 'VEMO.EXE 1 @bbs.example.org /CC:\RA\VEMO.COL')"
-per_run() { awk -v t="$1" -v e="$empty" -v n="$runs" 'BEGIN { printf "%.1f", (t - e) * 1000 / n }'; }
-printf '%-46s %10s %12s\n' "case ($runs runs in one DOSBox session)" "seconds" "ms per run"
-printf '%-46s %10s %12s\n' "DOSBox starting and stopping, no run" "$empty" "-"
-printf '%-46s %10s %12s\n' "NOTHING.EXE, a program that only exits" "$nothing" "$(per_run "$nothing")"
-printf '%-46s %10s %12s\n' "VEMO.EXE, the sample's node 1, colour file" "$vemo" "$(per_run "$vemo")"
-# A 1 MiB colour file (of which VEMO.EXE reads all) and a host name of 100
-# bytes, as long as DOS's 127-byte command line leaves room for, beside
-# the sample's.
-{
-  cat "$here/../sample/c/RA/VEMO.COL"
-  yes "; $(printf '%.0s-' $(seq 1 76))" | head -c 1048576 || true
-} >"$work/c/RA/MEGA.COL"
+for cycles in max "fixed 3000"; do
+  runs=100
+  [ "$cycles" = max ] || runs=20
+  empty="$(session "$cycles" 1 "")"
+  nothing="$(session "$cycles" "$runs" NOTHING.EXE)"
+  floor="$(session "$cycles" "$runs" FLOOR.EXE)"
+  vemo="$(session "$cycles" "$runs" "$sample")"
+  floor_ms="$(ms_per_run "$floor" "$empty" "$runs")"
+  vemo_ms="$(ms_per_run "$vemo" "$empty" "$runs")"
+  printf '\n%-50s %12s\n' "cycles=$cycles, $runs runs a session" "ms per run"
+  printf '%-50s %12s\n' "NOTHING.EXE, a program that only exits" \
+    "$(ms_per_run "$nothing" "$empty" "$runs")"
+  printf '%-50s %12s\n' "FLOOR.EXE, the DOS calls of a run" "$floor_ms"
+  printf '%-50s %12s\n' "VEMO.EXE, the sample's node 1, colour file" "$vemo_ms"
+  printf '%-50s %12s\n' "VEMO.EXE against FLOOR.EXE" \
+    "$(awk -v v="$vemo_ms" -v f="$floor_ms" 'BEGIN { printf "%.2fx", v / f }')"
+  if [ "$cycles" != max ]; then
+    mega="$(session "$cycles" 1 'VEMO.EXE 1 @bbs.example.org /CC:\RA\MEGA.COL')"
+    mega_ms="$(ms_per_run "$mega" "$empty" 1)"
+    bytes="$(($(stat -c %s "$work/c/RA/MEGA.COL") - $(stat -c %s "$work/c/RA/VEMO.COL")))"
+    printf '%-50s %12s\n' "VEMO.EXE, a colour file of 1 MiB" "$mega_ms"
+    printf '%-50s %12s\n' "the colour file's cost, cycles a byte" \
+      "$(awk -v m="$mega_ms" -v v="$vemo_ms" -v b="$bytes" \
+        'BEGIN { printf "%.1f", (m - v) * 3000 / b }')"
+  fi
+done
+
+# A host name of 100 bytes, as long as DOS's 127-byte command line leaves
+# room for.
 long_host="@$(printf "%.0sx" $(seq 1 99))"
 memory_cases=(
   "the sample's node 1, colour file|1 @bbs.example.org /CC:\RA\VEMO.COL"
@@ -72,7 +100,7 @@ memory_cases=(
     printf 'VEMOMEM.EXE %s > MEM%d.TXT\r\n' "${memory_cases[$i]#*|}" "$i"
   done
 } >"$work/c/RUN.BAT"
-dosbox_run >/dev/null
+dosbox_run max >/dev/null
 printf '\n%-46s %s\n' "case (VEMOMEM.EXE)" "memory used"
 for i in "${!memory_cases[@]}"; do
   printf '%-46s %s\n' "${memory_cases[$i]%%|*}" \
