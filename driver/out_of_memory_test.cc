@@ -40,20 +40,21 @@ TEST(OutOfMemory, EndsWithTheStepsLineAndFixedMessage) {
                     "itself";
   }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        platform::AnsiConsole console(
-            platform::ConsoleMode::kPlain,
-            [](std::string_view bytes) {
-              return platform::write_standard_error(bytes);
-            });
-        fail_when_out_of_memory(console);
-        at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");
-        allocate_too_much();
-      },
-      ::testing::ExitedWithCode(1),
-      "Not enough memory while reading USERON.BBS\\.\\.\\.(.|\n|\r)*"
-      "Unable to open RA Useron file for reading - USERSON\\.BBS");
+  const auto run_out = [] {
+    platform::AnsiConsole console(
+        platform::ConsoleMode::kPlain, [](std::string_view bytes) {
+          return platform::write_standard_error(bytes);
+        });
+    fail_when_out_of_memory(console);
+    at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");
+    allocate_too_much();
+  };
+  // Each line by itself: the regular expressions GoogleTest has on
+  // Windows match within a line only.
+  EXPECT_EXIT(run_out(), ::testing::ExitedWithCode(1),
+              "Not enough memory while reading USERON\\.BBS\\.\\.\\.");
+  EXPECT_EXIT(run_out(), ::testing::ExitedWithCode(1),
+              "Unable to open RA Useron file for reading - USERSON\\.BBS");
 }
 
 }  // namespace
