@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view kColourOption = "/C";
 constexpr std::string_view kNoHandlesOption = "/NOHANDLES";
+constexpr std::string_view kPlainTextOption = "/ASC";
 constexpr std::size_t kFirstOption = 2;
 
 }  // namespace
@@ -34,12 +35,13 @@ void say_command_line_slips(
     const std::function<void(const std::string&)>& say) {
   for (const std::string_view option : options) {
     if (option.starts_with(kColourOption) ||
-        option.starts_with(kNoHandlesOption)) {
+        option.starts_with(kNoHandlesOption) ||
+        option.starts_with(kPlainTextOption)) {
       continue;
     }
     say(dosformats::visible(option) +
         " is not an option and is ignored - options are "
-        "case-sensitive: /C<filespec> and /NOHANDLES...");
+        "case-sensitive: /C<filespec>, /NOHANDLES and /ASC...");
   }
   // The screen shows a control byte as "?": where it shows the host other
   // than given, the host holds one.
@@ -63,6 +65,7 @@ void apply_option_arguments(Arguments options, screen::ScreenRequest& state) {
       state.colour_file_path = option.substr(kColourOption.size());
     }
     if (option.starts_with(kNoHandlesOption)) state.no_handles = true;
+    if (option.starts_with(kPlainTextOption)) state.plain_text = true;
   }
 }
 

@@ -87,6 +87,9 @@ void show_usage(Console& console) {
   print_in(console, colour::kLightGrey,
            "\r\n   /NOHANDLES      - Do not generate 'handle' internet "
            "address");
+  print_in(console, colour::kLightGrey,
+           "\r\n   /ASC            - Also generate plain text (non-ANSI) "
+           "screen - NETADDRx.ASC");
   print_in(console, colour::kWhite,
            "\r\n\n   (NB:  Options ARE case sensitive)");
 }

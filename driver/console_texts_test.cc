@@ -48,7 +48,9 @@ TEST(ShowUsage, EndsWithoutALineBreak) {
   EXPECT_NE(t.find(" /Cc:\\ra\\vemo.col{15}\r\n\n   Options...{7}\r\n\n   "
                    "/C<filespec>    - Full path & name of colour config "
                    "file.  Do NOT include <>{7}\r\n   /NOHANDLES      - Do "
-                   "not generate 'handle' internet address"),
+                   "not generate 'handle' internet address{7}\r\n   /ASC"
+                   "            - Also generate plain text (non-ANSI) screen "
+                   "- NETADDRx.ASC"),
             std::string::npos);
   EXPECT_TRUE(t.ends_with("{15}\r\n\n   (NB:  Options ARE case sensitive)"));
 }

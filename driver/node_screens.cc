@@ -148,7 +148,7 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
     return;
   }
   // The stamp of the file as written, not of whatever has its name by now.
-  stamps_[node] = *put.outcome;
+  stamps_[node] = put.outcome->screen;
   // Notes are logged only with a screen that is written: the files are
   // read again at every change, and the same notes each time would bury
   // what the log is for. Routine notes are left out: the screen's own line

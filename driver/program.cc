@@ -63,6 +63,8 @@ int run_program(Arguments args, platform::Host& host) {
   // board's files.
   state.node_number = convert_node_number(args[0]);
   if (!is_valid_node(state.node_number)) fail(console, Fatal::kBadNodeNumber);
+  // Taken now, as a failure from here on removes the files they name.
+  apply_options(args, state);
   at_step(Fatal::kRaNotSet, "reading RA");
   const auto folder = radata::locate_system_folder(host.environment);
   if (!folder) fail(console, folder.error());
@@ -83,13 +85,16 @@ int run_program(Arguments args, platform::Host& host) {
   // A run that fails once it knows the text folder first removes the
   // node's earlier screen: the board would show the next caller the
   // previous caller's name and addresses.
+  // A screen that is the new caller's already stays: only the plain text
+  // beside it failed.
   const auto fail_in = [&](const radata::ScreenFolder& text_folder, Fatal fatal,
-                           std::string_view where_and_why) {
+                           std::string_view where_and_why,
+                           bool screen_in_place = false) {
     if (!where_and_why.empty()) show_status(console, where_and_why);
-    if (const auto removal = screen::remove_earlier_screen(
-            host.environment, host.files, text_folder, folder->current_drive,
-            state.node_number)) {
-      show_status(console, removal->text);
+    for (const radata::Note& removal : screen::remove_earlier_screens(
+             host.environment, host.files, text_folder, folder->current_drive,
+             state, !screen_in_place)) {
+      show_status(console, removal.text);
     }
     fail(console, fatal);
   };
@@ -105,7 +110,6 @@ int run_program(Arguments args, platform::Host& host) {
     fail_in(board->screen_folder, Fatal::kBadHostname, "");
   }
   state.host_argument = args[1];
-  apply_options(args, state);
   say_command_line_slips(
       args[1], args.size() > 2 ? args.subspan(2) : Arguments(),
       [&console](const std::string& slip) { show_status(console, slip); });
@@ -125,7 +129,7 @@ int run_program(Arguments args, platform::Host& host) {
   notes.note(written.notes);
   if (written.failure) {
     fail_in(board->screen_folder, Fatal::kScreenUnwritable,
-            written.failure->where_and_why);
+            written.failure->where_and_why, written.failure->screen_in_place);
   }
   return finish(console);
 }

@@ -1,10 +1,12 @@
 #include "screen/write_address_screen.h"
 
+#include <functional>
 #include <memory>
 
 #include "dosformats/visible.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
+#include "screen/plain_screen.h"
 
 namespace vemo::screen {
 namespace {
@@ -64,14 +66,17 @@ std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
   return file;
 }
 
-std::string screen_path(std::string_view output_directory, int node) {
+std::string screen_path(std::string_view output_directory, int node,
+                        std::string_view extension) {
   constexpr std::string_view kPrefix = "\\NETADDR";
-  constexpr std::string_view kSuffix = ".ANS";
   const std::string number = std::to_string(node);
   std::string path;
   path.reserve(output_directory.size() + kPrefix.size() + number.size() +
-               kSuffix.size());
-  path.append(output_directory).append(kPrefix).append(number).append(kSuffix);
+               extension.size());
+  path.append(output_directory)
+      .append(kPrefix)
+      .append(number)
+      .append(extension);
   return path;
 }
 
@@ -97,6 +102,9 @@ MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
         {"/NOHANDLES options selected...", NoteKind::kRoutine});
   }
   made.bytes = screen_file_bytes(templates, request.no_handles);
+  if (request.plain_text) {
+    made.plain_bytes = plain_screen_bytes(templates, request.no_handles);
+  }
   return made;
 }
 
@@ -115,31 +123,73 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
     return unexpected(ScreenFailure{host_path.error()});
   }
   screen.host_path = std::move(*host_path);
+  if (request.plain_text) {
+    screen.plain_dos_path =
+        screen_path(folder.dos_path, request.node_number, ".ASC");
+    auto plain_host_path = radata::host_path_for(
+        environment, {screen.plain_dos_path, board.current_drive});
+    // The same folder as the screen's, so this holds wherever that did.
+    if (plain_host_path) screen.plain_host_path = std::move(*plain_host_path);
+  }
   const radata::NodeUser caller = board.caller(request.node_number);
   MadeScreen made = make_screen(palette, caller, request);
   screen.caller = caller.name;
   screen.bytes = std::move(made.bytes);
+  screen.plain_bytes = std::move(made.plain_bytes);
   screen.content_notes = std::move(made.notes);
   return screen;
 }
 
-PutScreen put_screen_in_place(platform::FileSystem& files,
-                              const PreparedScreen& screen) {
+namespace {
+
+// Writes `bytes` under a temporary name beside `host_path` and renames it
+// into place; `opened` is called once the file could be made.
+platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
+    platform::FileSystem& files, const std::string& host_path,
+    const std::string& dos_path, std::string_view bytes,
+    const std::function<void()>& opened) {
   const auto failed = [&](const platform::FileError& error) {
     return unexpected(
-        ScreenFailure{radata::where_and_why(screen.dos_path, error),
+        ScreenFailure{radata::where_and_why(dos_path, error),
                       error.problem == platform::FileProblem::kReadOnly});
   };
-  auto file = files.create_replacement(screen.host_path);
-  if (!file) return {{}, failed(file.error())};
-  if (auto error = (*file)->write(screen.bytes)) {
-    return {screen.content_notes, failed(*error)};
-  }
+  auto file = files.create_replacement(host_path);
+  if (!file) return failed(file.error());
+  opened();
+  if (auto error = (*file)->write(bytes)) return failed(*error);
   // Destroying an uncommitted file removes its temporary.
-  if (auto error = (*file)->commit()) {
-    return {screen.content_notes, failed(*error)};
+  if (auto error = (*file)->commit()) return failed(*error);
+  return (*file)->stamp();
+}
+
+}  // namespace
+
+PutScreen put_screen_in_place(platform::FileSystem& files,
+                              const PreparedScreen& screen) {
+  PutScreen put{{}, ScreenStamps{}};
+  const auto said = [&] { put.notes = screen.content_notes; };
+  auto stamp =
+      put_file(files, screen.host_path, screen.dos_path, screen.bytes, said);
+  if (!stamp) {
+    put.outcome = unexpected(stamp.error());
+    return put;
   }
-  return {screen.content_notes, (*file)->stamp()};
+  ScreenStamps stamps{*stamp, std::nullopt};
+  if (!screen.plain_host_path.empty()) {
+    // The screen first, then its plain text: a failure in between leaves
+    // the new screen, and no plain text of the previous caller's.
+    auto plain = put_file(files, screen.plain_host_path, screen.plain_dos_path,
+                          screen.plain_bytes, [] {});
+    if (!plain) {
+      ScreenFailure failure = plain.error();
+      failure.screen_in_place = true;
+      put.outcome = unexpected(std::move(failure));
+      return put;
+    }
+    stamps.plain = *plain;
+  }
+  put.outcome = stamps;
+  return put;
 }
 
 WrittenScreen write_address_screen(const platform::Environment& environment,
@@ -159,11 +209,13 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
   return written;
 }
 
-std::optional<Note> remove_earlier_screen(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const radata::ScreenFolder& folder, char current_drive, int node) {
-  if (folder.problem) return std::nullopt;
-  const std::string dos_path = screen_path(folder.dos_path, node);
+namespace {
+
+// Removes the file at `dos_path` of the board; the note to say of it.
+std::optional<Note> remove_earlier(const platform::Environment& environment,
+                                   platform::FileSystem& files,
+                                   const std::string& dos_path,
+                                   char current_drive) {
   const auto host_path =
       radata::host_path_for(environment, {dos_path, current_drive});
   if (!host_path) return std::nullopt;
@@ -185,6 +237,28 @@ std::optional<Note> remove_earlier_screen(
   if (!*removed) return std::nullopt;
   return Note{"Earlier screen removed - " + dosformats::visible(dos_path) +
               "..."};
+}
+
+}  // namespace
+
+std::vector<Note> remove_earlier_screens(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const radata::ScreenFolder& folder, char current_drive,
+    const ScreenRequest& request, bool screen_too) {
+  std::vector<Note> notes;
+  if (folder.problem) return notes;
+  std::vector<std::string_view> extensions;
+  if (screen_too) extensions.push_back(".ANS");
+  if (request.plain_text) extensions.push_back(".ASC");
+  for (const std::string_view extension : extensions) {
+    if (auto note = remove_earlier(
+            environment, files,
+            screen_path(folder.dos_path, request.node_number, extension),
+            current_drive)) {
+      notes.push_back(std::move(*note));
+    }
+  }
+  return notes;
 }
 
 }  // namespace vemo::screen

@@ -28,8 +28,10 @@ std::string screen_file_bytes(const ScreenTemplates& templates,
                               bool no_handles);
 
 // The DOS path of the screen file: the output directory from CONFIG.RA,
-// a backslash, and NETADDR<node>.ANS.
-std::string screen_path(std::string_view output_directory, int node);
+// a backslash, and NETADDR<node>.ANS; with `extension` ".ASC", the plain
+// text beside it.
+std::string screen_path(std::string_view output_directory, int node,
+                        std::string_view extension = ".ANS");
 
 // Why a screen could not be put in place.
 struct ScreenFailure {
@@ -38,12 +40,17 @@ struct ScreenFailure {
   // Whether the file was read-only: a long-running caller tells a folder
   // that turned read-only under it from a passing fault.
   bool read_only = false;
+  // Whether the new screen was put in place and only the plain text
+  // beside it ("/ASC") failed: the screen is then the new caller's.
+  bool screen_in_place = false;
 };
 
 // The screen's bytes and what to say when it is written: the caller
 // missing, an address cut short, the handle row left out.
 struct MadeScreen {
   std::string bytes;
+  // NETADDR<node>.ASC's bytes, with "/ASC"; empty without.
+  std::string plain_bytes;
   std::vector<radata::Note> notes;
 };
 
@@ -58,6 +65,10 @@ struct PreparedScreen {
   std::string host_path;  // where it goes on this host
   std::string bytes;
   std::string caller;  // the caller's name, as USERON.BBS has it
+  // The plain text beside it, with "/ASC": empty paths without.
+  std::string plain_dos_path;
+  std::string plain_host_path;
+  std::string plain_bytes;
   // Notes about the content (a caller missing, an address cut short, the
   // handle row left out), said once the file could be opened.
   std::vector<radata::Note> content_notes;
@@ -73,18 +84,27 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
     const platform::Environment& environment, const Palette& palette,
     const ScreenRequest& request, const radata::Board& board);
 
+// The stamps of the files put in place, where the host gives them.
+struct ScreenStamps {
+  std::optional<platform::FileStamp> screen;
+  std::optional<platform::FileStamp> plain;  // with "/ASC"
+};
+
 // What putting a screen in place came to.
 struct PutScreen {
   // The screen's content notes, once its file could be opened: also
   // before a write that then failed.
   std::vector<radata::Note> notes;
-  // The stamp of the file put in place (where the host gives one), or why
-  // it failed, in which case any earlier screen is left as it was.
-  platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> outcome;
+  // The stamps of the files put in place, or why it failed, in which case
+  // any earlier screen is left as it was (but see screen_in_place).
+  platform::Expected<ScreenStamps, ScreenFailure> outcome;
 };
 
 // Writes the screen under a temporary name and renames it into place, so
-// the board never reads half a screen.
+// the board never reads half a screen; then, with "/ASC", the plain text
+// the same way. Where the plain text fails after the screen is in place,
+// the earlier plain text is removed, as it would name the previous caller
+// beside the new screen.
 PutScreen put_screen_in_place(platform::FileSystem& files,
                               const PreparedScreen& screen);
 
@@ -104,12 +124,14 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
 
 // For a run that failed once it knew the text folder `folder` (on a board
 // whose current drive is `current_drive`): removes the earlier screen of
-// `node`, so that the board does not show the next caller the previous
-// caller's name and addresses. Returns what to say of it: that it was
+// the request's node (unless `screen_too` is false) and, with "/ASC", its
+// plain text, so that the board does not show the next caller the previous
+// caller's name and addresses. Returns what to say of each: that it was
 // removed, or where and why it could not be; nothing where there was no
-// screen, or no place for one on this host.
-std::optional<radata::Note> remove_earlier_screen(
+// file, or no place for one on this host.
+std::vector<radata::Note> remove_earlier_screens(
     const platform::Environment& environment, platform::FileSystem& files,
-    const radata::ScreenFolder& folder, char current_drive, int node);
+    const radata::ScreenFolder& folder, char current_drive,
+    const ScreenRequest& request, bool screen_too = true);
 
 }  // namespace vemo::screen

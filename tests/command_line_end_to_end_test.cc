@@ -124,7 +124,7 @@ TEST(Options, UnknownAndLowerCaseOptionsAreIgnored) {
 TEST(Options, SlipsAreSaidAndChangeNothing) {
   const std::string not_an_option =
       " is not an option and is ignored - options are case-sensitive: "
-      "/C<filespec> and /NOHANDLES...";
+      "/C<filespec>, /NOHANDLES and /ASC...";
   const struct {
     std::string what;
     std::vector<std::string> args;
