@@ -114,16 +114,25 @@ void NodeScreens::refresh_palette(const radata::Board& board,
 
 bool NodeScreens::still_on_disk(int node,
                                 const screen::PreparedScreen& screen) {
+  return file_still_on_disk(screen.host_path, screen.bytes, stamps_[node]) &&
+         (screen.plain_host_path.empty() ||
+          file_still_on_disk(screen.plain_host_path, screen.plain_bytes,
+                             plain_stamps_[node]));
+}
+
+bool NodeScreens::file_still_on_disk(
+    const std::string& host_path, const std::string& written,
+    std::optional<platform::FileStamp>& stamp) {
   // No regular file there (deleted, or a link or FIFO put in its place).
-  const std::optional<platform::FileStamp> now = files_.stamp(screen.host_path);
+  const std::optional<platform::FileStamp> now = files_.stamp(host_path);
   if (!now) return false;
-  if (now == stamps_[node] && settled(*now)) return true;
-  // Touched: the bytes decide. One byte more than the screen tells a
-  // longer file from it.
+  if (now == stamp && settled(*now)) return true;
+  // Touched: the bytes decide. One byte more than the file tells a longer
+  // file from it.
   const auto bytes =
-      platform::read_prefix(files_, screen.host_path, screen.bytes.size() + 1);
-  if (!bytes || *bytes != screen.bytes) return false;
-  stamps_[node] = now;
+      platform::read_prefix(files_, host_path, written.size() + 1);
+  if (!bytes || *bytes != written) return false;
+  stamp = now;
   return true;
 }
 
@@ -138,6 +147,9 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
     return;
   }
   interesting.push_back(prepared->host_path);
+  if (!prepared->plain_host_path.empty()) {
+    interesting.push_back(prepared->plain_host_path);
+  }
   const bool same_screen = written_[node] == *prepared;
   if (same_screen && still_on_disk(node, *prepared)) return;
   const screen::PutScreen put = screen::put_screen_in_place(files_, *prepared);
@@ -145,10 +157,21 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
     const screen::ScreenFailure& failure = put.outcome.error();
     report(node_failure_[node], node_prefix(node) + failure.where_and_why);
     if (failure.read_only && written_[node]) lost_text_folder_ = true;
+    // The new screen is in place, but the plain text beside it would
+    // still name the previous caller.
+    if (failure.screen_in_place) {
+      for (const radata::Note& note : screen::remove_earlier_screens(
+               environment_, files_, board.screen_folder, board.current_drive,
+               request_, false)) {
+        log_.note(node_prefix(node) + note.text);
+      }
+    }
     return;
   }
-  // The stamp of the file as written, not of whatever has its name by now.
+  // The stamps of the files as written, not of whatever has their names by
+  // now.
   stamps_[node] = put.outcome->screen;
+  plain_stamps_[node] = put.outcome->plain;
   // Notes are logged only with a screen that is written: the files are
   // read again at every change, and the same notes each time would bury
   // what the log is for. Routine notes are left out: the screen's own line
@@ -173,6 +196,7 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
 void NodeScreens::forget() {
   written_ = {};
   stamps_ = {};
+  plain_stamps_ = {};
   palette_.reset();
   palette_logged_.clear();
   node_failure_ = {};

@@ -56,8 +56,15 @@ class NodeScreens {
   // logged.
   void refresh_palette(const radata::Board& board,
                        std::vector<std::string>& interesting);
-  // Whether the screen on disk is still the one last written for `node`.
+  // Whether the screen on disk (and its plain text, with "/ASC") is still
+  // the one last written for `node`.
   bool still_on_disk(int node, const screen::PreparedScreen& screen);
+  // Whether the file at `host_path` still holds `written`, judged by
+  // `stamp` where it is unchanged and settled, else by its bytes (which
+  // then update `stamp`).
+  bool file_still_on_disk(const std::string& host_path,
+                          const std::string& written,
+                          std::optional<platform::FileStamp>& stamp);
 
   const platform::Environment& environment_;
   platform::FileSystem& files_;
@@ -68,6 +75,8 @@ class NodeScreens {
   std::array<std::optional<screen::PreparedScreen>, kLastNode + 1> written_;
   // The stamp of each node's screen as last written or found unchanged.
   std::array<std::optional<platform::FileStamp>, kLastNode + 1> stamps_;
+  // The same for each node's plain text, with "/ASC".
+  std::array<std::optional<platform::FileStamp>, kLastNode + 1> plain_stamps_;
   // The nodes that had a record at some refresh.
   std::array<bool, kLastNode + 1> served_{};
   bool lost_text_folder_ = false;

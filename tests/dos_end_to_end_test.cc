@@ -74,6 +74,12 @@ struct DosCase {
   bool same_console = true;
 };
 
+bool asks_for_plain_text(const DosCase& c) {
+  return std::any_of(c.args.begin(), c.args.end(), [](const std::string& arg) {
+    return arg.starts_with("/ASC");
+  });
+}
+
 std::string colour(const std::string& board) {
   return "/C" + board + "\\VEMO.COL";
 }
@@ -105,6 +111,12 @@ std::vector<DosCase> table() {
        .ra = "C:\\B05",
        .args = {"1", host, colour("C:\\B05")},
        .board = "B05",
+       .has_earlier_screen = true,
+       .node = 1},
+      {.name = "node 1, /ASC, beside an earlier plain text",
+       .ra = "C:\\B11",
+       .args = {"1", host, colour("C:\\B11"), "/ASC"},
+       .board = "B11",
        .has_earlier_screen = true,
        .node = 1},
       {.name = "blanks, tabs and quotes as a batch file may write them",
@@ -207,6 +219,9 @@ void make_boards(const TemporaryDirectory& dir, const std::string& drives) {
       const std::string folder =
           c.text_folder.empty() ? board + "TXT/" : drives + "e/TXT/";
       dir.write(folder + "NETADDR1.ANS", kEarlierScreen);
+      if (asks_for_plain_text(c)) {
+        dir.write(folder + "NETADDR1.ASC", kEarlierScreen);
+      }
     }
   }
 }
@@ -483,10 +498,15 @@ TEST(Dos, EveryCaseAsTheLinuxBuildRunsIt) {
       EXPECT_EQ(session().outputs[i], "\r\r\n");
     }
     if (c.node != 0) {
-      const std::string screen =
-          "TXT/NETADDR" + std::to_string(c.node) + ".ANS";
-      EXPECT_EQ(read_file(session().dir.path() / "dos/c" / c.board / screen),
-                read_file(linux_side.path() / "c" / c.board / screen));
+      std::vector<std::string> extensions = {".ANS"};
+      if (asks_for_plain_text(c)) extensions.push_back(".ASC");
+      for (const std::string& extension : extensions) {
+        const std::string file =
+            "TXT/NETADDR" + std::to_string(c.node) + extension;
+        EXPECT_EQ(read_file(session().dir.path() / "dos/c" / c.board / file),
+                  read_file(linux_side.path() / "c" / c.board / file))
+            << file;
+      }
     }
   }
 }
@@ -499,11 +519,12 @@ TEST(Dos, NoTemporaryFileAndNoEarlierScreenLost) {
       continue;
     }
     SCOPED_TRACE(dos_case.name);
-    const std::vector<std::string> expected =
-        dos_case.node != 0
-            ? std::vector<std::string>{"NETADDR" +
-                                       std::to_string(dos_case.node) + ".ANS"}
-            : std::vector<std::string>{};
+    std::vector<std::string> expected;
+    if (dos_case.node != 0) {
+      const std::string name = "NETADDR" + std::to_string(dos_case.node);
+      expected.push_back(name + ".ANS");
+      if (asks_for_plain_text(dos_case)) expected.push_back(name + ".ASC");
+    }
     EXPECT_EQ(entries(c / dos_case.board / "TXT"), expected);
   }
   // The screen DOS could not replace is as it was.
@@ -524,6 +545,7 @@ struct HookCase {
   std::string environment_padding = "";  // more variables beside RA
   std::string colour_file = "";          // VEMO.COL, when not the sample's
   std::string junk = "";                 // arguments after the colour file
+  bool earlier_plain_text = false;       // NETADDR1.ASC beside the screen
 };
 
 const std::vector<HookCase>& hook_cases() {
@@ -559,6 +581,13 @@ const std::vector<HookCase>& hook_cases() {
          .program = "VEMOMEM.EXE",
          .colour_file = bad_lines,
          .junk = junk},
+        // The third file DOS makes up a name for: the screen's temporary
+        // file, the name the earlier screen is moved aside to, then the
+        // plain text's temporary file.
+        {.name = "/ASC, the plain text refused once the screen is in place",
+         .rule = "FAIL,5A,3,05,\\TXT\\",
+         .junk = " /ASC",
+         .earlier_plain_text = true},
     };
   }();
   return cases;
@@ -610,6 +639,10 @@ std::unique_ptr<HookSession> run_hook_session() {
     session->dir.write(host + "VEMO.COL",
                        c.colour_file.empty() ? colours : c.colour_file);
     session->dir.write(host + "TXT/NETADDR1.ANS", std::string(kEarlierScreen));
+    if (c.earlier_plain_text) {
+      session->dir.write(host + "TXT/NETADDR1.ASC",
+                         std::string(kEarlierScreen));
+    }
     session->dir.write(host + "ENV.BIN", "RA=" + folder + std::string(1, '\0') +
                                              c.environment_padding +
                                              std::string(1, '\0'));
@@ -769,6 +802,24 @@ TEST(DosHooked, NoInputExhaustsTheStackOrTheHeap) {
                       "ignored..."),
             rows.end())
       << shown(hook_session().runs[5].screen);
+}
+
+// The screen goes in first, then its plain text: where the plain text then
+// fails, the new screen stays and the previous caller's plain text goes.
+TEST(DosHooked, APlainTextFailureKeepsTheNewScreen) {
+  VEMO_NEEDS_HOOKED_DOS();
+  const HookRun& run = hook_session().runs[6];
+  EXPECT_NE(run.log.find(" - failed"), std::string::npos) << run.log;
+  EXPECT_EQ(run.errorlevel, "one");
+  EXPECT_EQ(entries(hook_text_folder(6)),
+            std::vector<std::string>{"NETADDR1.ANS"});
+  EXPECT_EQ(read_file(hook_text_folder(6) / "NETADDR1.ANS").size(), 1512u);
+  const std::vector<std::string> rows = rows_of(run.screen);
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      " \xFE Earlier screen removed - C:\\" + hook_board(6) +
+                          "\\TXT\\NETADDR1.ASC..."),
+            rows.end())
+      << shown(run.screen);
 }
 
 }  // namespace

@@ -108,6 +108,20 @@ TEST(ViewerBinary, ShowsTheScreenAndReportsWhatItCannotRead) {
   EXPECT_EQ(odd.out, "\xC2\xA0ok\n");
 }
 
+// A .ASC is text already: shown line for line, not played as ANSI.
+TEST(ViewerBinary, ShowsAPlainTextScreenAsTheTextItIs) {
+  const Board board;
+  ASSERT_EQ(board.run({"1", "@abc.de", "/ASC"}).exit_status, 0);
+  const std::string plain = read_file(board.dir / "TXT/NETADDR1.ASC");
+  std::string expected = plain;
+  std::erase(expected, '\r');
+  const RunResult shown = run_program(
+      VEMO_VIEW_BINARY, {{board.dir / "TXT/NETADDR1.ASC"}, {}, {}, {}});
+  EXPECT_EQ(shown.exit_status, 0);
+  EXPECT_EQ(shown.out, expected);
+  EXPECT_NE(shown.out.find("john.smith@abc.de"), std::string::npos);
+}
+
 // The command line of a Linux tool: help and version to standard output,
 // "-" for standard input, several files told apart as head(1) does.
 TEST(ViewerBinary, BehavesLikeALinuxTool) {

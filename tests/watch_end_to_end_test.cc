@@ -296,6 +296,37 @@ TEST(Watch, PutsBackScreensThatOthersDeletedOrChanged) {
   EXPECT_EQ(only_screens(board), std::vector<std::string>{});
 }
 
+// With /ASC both files follow the board, and either is put back when it
+// is deleted.
+TEST(Watch, KeepsThePlainTextCurrentToo) {
+  const Board board;
+  Watcher watcher = start(board, {"/ASC"});
+  const std::string plain1 = board.dir / "TXT/NETADDR1.ASC";
+  ASSERT_TRUE(eventually([&] {
+    return read_file(plain1).find("john.smith@abc.de") != std::string::npos;
+  })) << watcher.log();
+
+  write_record_in_place(board.dir, 1, {"Zed Ray", "Zap"});
+  EXPECT_TRUE(eventually([&] {
+    return shows(board, 1, "zed.ray@abc.de") &&
+           read_file(plain1).find("zed.ray@abc.de") != std::string::npos &&
+           read_file(plain1).find("zap@abc.de") != std::string::npos;
+  })) << watcher.log();
+  const std::string wanted_screen = screen(board, 1);
+  const std::string wanted_plain = read_file(plain1);
+
+  for (const std::string name : {"NETADDR1.ASC", "NETADDR1.ANS"}) {
+    SCOPED_TRACE(name + " deleted");
+    fs::remove(board.dir / ("TXT/" + name));
+    EXPECT_TRUE(eventually([&] {
+      return screen(board, 1) == wanted_screen &&
+             read_file(plain1) == wanted_plain;
+    })) << watcher.log();
+  }
+  EXPECT_EQ(watcher.stop(), 0);
+  EXPECT_EQ(only_screens(board), std::vector<std::string>{});
+}
+
 // A node whose record is gone (USERON.BBS cut short) has no caller any
 // more: it gets the screen vemo writes for it now, not the last caller's.
 TEST(Watch, ANodeWhoseRecordIsGoneGetsTheScreenWithoutACaller) {

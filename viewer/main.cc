@@ -25,7 +25,8 @@ constexpr std::size_t kMaxScreenBytes = 16 << 20;
 constexpr std::string_view kUsage =
     "Usage: vemo-view [OPTION]... FILE...\n"
     "Show ANSI screen files (code page 437) as a DOS caller's terminal\n"
-    "would, on this terminal. A FILE of - is standard input.\n"
+    "would, on this terminal; a .ASC file, which callers without ANSI get,\n"
+    "as the text it is. A FILE of - is standard input.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
@@ -70,6 +71,16 @@ std::optional<std::string> load(platform::FileSystem& files,
   return std::move(*bytes);
 }
 
+// Whether `name` is a plain-text screen, NETADDR<node>.ASC and the like,
+// in any letter case, as DOS names files.
+bool is_plain_text(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view extension = name.substr(name.size() - 4);
+  return extension.size() == 4 && extension[0] == '.' &&
+         (extension[1] | 0x20) == 'a' && (extension[2] | 0x20) == 's' &&
+         (extension[3] | 0x20) == 'c';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,8 +121,6 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    viewer::VirtualScreen screen;
-    screen.play(*bytes);
     std::string out;
     // Several screens one after another are told apart as head(1) does.
     if (names.size() > 1) {
@@ -121,7 +130,13 @@ int main(int argc, char** argv) {
             " <==\n";
     }
     first = false;
-    out += viewer::render(screen, mode);
+    if (is_plain_text(name)) {
+      out += viewer::render_plain_text(*bytes);
+    } else {
+      viewer::VirtualScreen screen;
+      screen.play(*bytes);
+      out += viewer::render(screen, mode);
+    }
     if (!platform::write_standard_output(out)) {
       error("cannot write to standard output");
       return 1;

@@ -1,6 +1,7 @@
 #include "viewer/render.h"
 
 #include "dosformats/cp437.h"
+#include "dosformats/visible.h"
 
 namespace vemo::viewer {
 namespace {
@@ -68,6 +69,19 @@ std::string render(const VirtualScreen& screen, ViewMode mode) {
       out += "\x1b[0m";
     }
     out += '\n';
+  }
+  return out;
+}
+
+std::string render_plain_text(std::string_view bytes) {
+  std::string out;
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+    std::string line(bytes.substr(0, end));
+    std::erase(line, '\r');
+    dosformats::append_cp437_as_utf8(out, dosformats::visible(line));
+    out += '\n';
+    bytes.remove_prefix(std::min(end + 1, bytes.size()));
   }
   return out;
 }

@@ -17,4 +17,10 @@ enum class ViewMode {
 // row ends with LF (after resetting the colours, in colour mode).
 std::string render(const VirtualScreen& screen, ViewMode mode);
 
+// A plain-text screen (NETADDR<node>.ASC) as the text it is: each line in
+// UTF-8, ended by LF, with its CRs dropped and any other control byte
+// shown as a caret and a letter, so that a planted file cannot reach the
+// terminal with escape sequences.
+std::string render_plain_text(std::string_view bytes);
+
 }  // namespace vemo::viewer

@@ -12,6 +12,12 @@ TEST(Render, CharactersOnlyAsUtf8WithoutTrailingBlanks) {
             "\xE2\x96\x84\xE2\x96\x88 a \xE2\x8C\x82\n\nlast\n");
 }
 
+TEST(RenderPlainText, LinesAsUtf8AndControlBytesMadeVisible) {
+  EXPECT_EQ(render_plain_text("  j\x94rg@abc.de\r\n\r\nend"),
+            "  j\xC3\xB6rg@abc.de\n\nend\n");
+  EXPECT_EQ(render_plain_text("\x1b[2Jplanted\r\n"), "^[[2Jplanted\n");
+}
+
 TEST(Render, ColourModeBoldIsBrightAndEachRowResets) {
   VirtualScreen s;
   s.play("\x1b[1;32;44mA\x1b[0;7;31mB");
