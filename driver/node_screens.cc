@@ -38,12 +38,13 @@ std::string node_prefix(int node) {
 NodeScreens::NodeScreens(const platform::Environment& environment,
                          platform::FileSystem& files, Notes& log,
                          radata::SystemFolder folder,
-                         screen::ScreenRequest request)
+                         screen::ScreenRequest request, FolderClaim claim)
     : environment_(environment),
       files_(files),
       log_(log),
       folder_(std::move(folder)),
-      request_(std::move(request)) {}
+      request_(std::move(request)),
+      claim_(std::move(claim)) {}
 
 std::vector<std::string> NodeScreens::refresh() {
   // The system folder itself too: RA replaced by another folder, or a link
@@ -65,6 +66,17 @@ std::vector<std::string> NodeScreens::refresh() {
   if (!board_failure_.empty()) {
     log_.note("the board's files can be read again");
     board_failure_.clear();
+  }
+  // The text folder is claimed before a screen is written into it.
+  const radata::ScreenFolder& text = board->screen_folder;
+  if (claim_ && !text.problem) {
+    const auto host_folder = radata::host_path_for(
+        environment_,
+        {text.dos_path.empty() ? "\\" : text.dos_path, board->current_drive});
+    if (host_folder) {
+      refused_ = claim_(*host_folder);
+      if (refused_) return interesting;
+    }
   }
   if (!told_of_more_nodes_ && board->holds_record(kLastNode + 1)) {
     log_.note("USERON.BBS holds records past node " +

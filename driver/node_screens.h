@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,11 +23,18 @@ namespace vemo::driver {
 
 class NodeScreens {
  public:
+  // Asked for the host path of the text folder at each refresh, before
+  // any screen is written into it; returns why screens may not be written
+  // there (another watcher keeps them), or nothing.
+  using FolderClaim =
+      std::function<std::optional<std::string>(const std::string& folder)>;
+
   // `request` holds the host argument and the options; its node number is
   // set for each node in turn. Every line for the log goes to `log`.
   NodeScreens(const platform::Environment& environment,
               platform::FileSystem& files, Notes& log,
-              radata::SystemFolder folder, screen::ScreenRequest request);
+              radata::SystemFolder folder, screen::ScreenRequest request,
+              FolderClaim claim = {});
 
   // Reads the board's files and writes the screen of each node that
   // USERON.BBS holds a record for, or that had one before (it gets the
@@ -45,6 +53,10 @@ class NodeScreens {
   // the service's sandbox that is its text folder replaced by a new one,
   // which only a new start can make writable.
   bool lost_its_text_folder() const { return lost_text_folder_; }
+
+  // Why the text folder could not be claimed, once it could not: then no
+  // screen was written.
+  const std::optional<std::string>& refused() const { return refused_; }
 
  private:
   // Logs `text` for `slot` unless it is what was last logged there.
@@ -80,6 +92,8 @@ class NodeScreens {
   // The nodes that had a record at some refresh.
   std::array<bool, kLastNode + 1> served_{};
   bool lost_text_folder_ = false;
+  FolderClaim claim_;
+  std::optional<std::string> refused_;
   // Whether the log was told that USERON.BBS holds more than nine nodes.
   bool told_of_more_nodes_ = false;
   // The palette last read, and the stamp of the colour file it was read

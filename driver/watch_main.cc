@@ -15,6 +15,7 @@
 #include "platform/board_user.h"
 #include "platform/change_waiter.h"
 #include "platform/environment.h"
+#include "platform/folder_lock.h"
 #include "platform/host_file_system.h"
 #include "platform/interrupts.h"
 #include "platform/standard_streams.h"
@@ -96,8 +97,29 @@ int main(int argc, char** argv) {
     log.note(waiter.error());
     return 1;
   }
-  driver::NodeScreens screens(environment, files, log, *system_folder,
-                              command->request);
+  // One watcher per text folder: the first holds a lock in it for as long
+  // as it runs, and keeps it as the folder changes.
+  // A lock file that cannot be made (a folder the board's user may not
+  // write) is no reason to stop: it is said once and tried again.
+  std::unique_ptr<platform::FolderLock> lock;
+  std::string locked_folder;
+  std::string lock_problem;
+  driver::NodeScreens screens(
+      environment, files, log, *system_folder, command->request,
+      [&](const std::string& folder) -> std::optional<std::string> {
+        if (lock && folder == locked_folder) return std::nullopt;
+        auto taken = platform::lock_folder(folder, *access);
+        if (!taken) {
+          if (taken.error().held_by_another) return taken.error().text;
+          if (taken.error().text != lock_problem) log.note(taken.error().text);
+          lock_problem = taken.error().text;
+          return std::nullopt;
+        }
+        lock = std::move(*taken);
+        locked_folder = folder;
+        lock_problem.clear();
+        return std::nullopt;
+      });
   log.note(command->poll_milliseconds
                ? "watching " + system_folder->dos_path + " every " +
                      std::to_string(*command->poll_milliseconds) + " ms"
@@ -117,7 +139,12 @@ int main(int argc, char** argv) {
       log.note(*changed + " - ending, to be started again");
       return 1;
     }
-    const platform::Watching watching = (*waiter)->watch(screens.refresh());
+    const std::vector<std::string> interesting = screens.refresh();
+    if (const auto& refused = screens.refused()) {
+      log.note(*refused + " - ending");
+      return 1;
+    }
+    const platform::Watching watching = (*waiter)->watch(interesting);
     const std::optional<std::string>& problem = watching.problem;
     if (problem && *problem != watch_problem) log.note(*problem);
     watch_problem = problem.value_or("");

@@ -96,7 +96,9 @@ TEST(Signals, TheWatcherLogsTheFileSizeLimitAndGoesOn) {
   })) << watcher.log();
   EXPECT_TRUE(watcher.running());
   EXPECT_EQ(watcher.stop(SIGTERM), 0);
-  EXPECT_EQ(entries(board.dir / "TXT"), std::vector<std::string>{});
+  // No screen, and no temporary file: only the watcher's lock.
+  EXPECT_EQ(entries(board.dir / "TXT"),
+            std::vector<std::string>{".vemo-watch.lock"});
 }
 
 }  // namespace

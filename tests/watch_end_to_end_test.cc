@@ -53,10 +53,14 @@ bool shows(const Board& board, int node, const std::string& address,
   return screen(board, node, folder).find(address) != std::string::npos;
 }
 
+// What the text folder holds besides the screens and the watcher's lock:
+// nothing, unless a temporary file was left.
 std::vector<std::string> only_screens(const Board& board) {
   std::vector<std::string> names;
   for (const std::string& name : entries(board.dir / "TXT")) {
-    if (!name.starts_with("NETADDR")) names.push_back(name);
+    if (!name.starts_with("NETADDR") && name != ".vemo-watch.lock") {
+      names.push_back(name);
+    }
   }
   return names;
 }
@@ -325,6 +329,31 @@ TEST(Watch, KeepsThePlainTextCurrentToo) {
   }
   EXPECT_EQ(watcher.stop(), 0);
   EXPECT_EQ(only_screens(board), std::vector<std::string>{});
+}
+
+// Two watchers of one board would put back each other's screens without
+// end: the second ends at once, naming the first and the folder.
+TEST(Watch, ASecondWatcherOfTheSameTextFolderIsRefused) {
+  const Board board;
+  Watcher first = start(board);
+  ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }));
+  Watcher second = start(board);
+  ASSERT_TRUE(eventually([&] { return !second.running(); })) << second.log();
+  EXPECT_EQ(second.stop(), 1);
+  EXPECT_NE(second.log().find("another vemo-watch (process " +
+                              std::to_string(first.pid()) +
+                              ") keeps the screens in " + (board.dir / "TXT") +
+                              " - ending"),
+            std::string::npos)
+      << second.log();
+  EXPECT_TRUE(first.running());
+  // Once the first has ended, another may start.
+  EXPECT_EQ(first.stop(), 0);
+  Watcher third = start(board);
+  fs::remove(board.dir / "TXT/NETADDR1.ANS");
+  EXPECT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }))
+      << third.log();
+  EXPECT_EQ(third.stop(), 0);
 }
 
 // A node whose record is gone (USERON.BBS cut short) has no caller any

@@ -107,6 +107,8 @@ class Watcher {
 
   void signal(int signal_number) const { kill(pid_, signal_number); }
 
+  pid_t pid() const { return pid_; }
+
  private:
   TemporaryDirectory log_dir_;
   std::string log_path_;

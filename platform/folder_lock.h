@@ -1,0 +1,36 @@
+// One vemo-watch per text folder. Two watchers of one board (one for
+// each of two hosts, or a service and one started by hand) would each put
+// back the other's screens without end; the first to start holds a lock,
+// and the second ends at once, naming it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/board_user.h"
+#include "platform/expected.h"
+
+namespace vemo::platform {
+
+// A lock held as long as the object lives.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
+// Why a lock was not taken, in a sentence for the log.
+struct LockRefusal {
+  // Held by another watcher (the sentence names its process ID), rather
+  // than a lock file that cannot be made or opened.
+  bool held_by_another = false;
+  std::string text;
+};
+
+// Takes the lock of the folder at host path `folder`: flock(2) on
+// ".vemo-watch.lock" in it, made where it is missing, with the rights and
+// rules of `access`, and the process ID written in it for a second
+// watcher to name.
+Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
+    const std::string& folder, const BoardAccess& access);
+
+}  // namespace vemo::platform
