@@ -46,7 +46,29 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
       request_(std::move(request)),
       claim_(std::move(claim)) {}
 
+std::optional<int> NodeScreens::milliseconds_to_retry() const {
+  if (retry_interval_.count() == 0) return std::nullopt;
+  return static_cast<int>(retry_interval_.count());
+}
+
 std::vector<std::string> NodeScreens::refresh() {
+  std::vector<std::string> interesting = refresh_all();
+  // Something failed: tried again at a growing interval (a disk that
+  // filled up is freed, a permission mended), besides at each change.
+  bool failing = !board_failure_.empty();
+  for (const std::string& failure : node_failure_) {
+    failing = failing || !failure.empty();
+  }
+  constexpr std::chrono::milliseconds kFirstRetry{1000};
+  constexpr std::chrono::milliseconds kLongestRetry{60'000};
+  retry_interval_ = !failing ? std::chrono::milliseconds{0}
+                    : retry_interval_.count() == 0
+                        ? kFirstRetry
+                        : std::min(retry_interval_ * 2, kLongestRetry);
+  return interesting;
+}
+
+std::vector<std::string> NodeScreens::refresh_all() {
   // The system folder itself too: RA replaced by another folder, or a link
   // at RA pointed elsewhere, changes every file below it.
   std::vector<std::string> interesting = {folder_.host_path};
@@ -169,17 +191,29 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
     const screen::ScreenFailure& failure = put.outcome.error();
     report(node_failure_[node], node_prefix(node) + failure.where_and_why);
     if (failure.read_only && written_[node]) lost_text_folder_ = true;
-    // The new screen is in place, but the plain text beside it would
-    // still name the previous caller.
-    if (failure.screen_in_place) {
-      for (const radata::Note& note : screen::remove_earlier_screens(
-               environment_, files_, board.screen_folder, board.current_drive,
-               request_, false)) {
+    // Until the screen can be written, the board must not show the
+    // previous caller's: the node's earlier files are removed where they
+    // can be (the plain text alone, where the new screen is in place).
+    for (const radata::Note& note : screen::remove_earlier_screens(
+             environment_, files_, board.screen_folder, board.current_drive,
+             request_, !failure.screen_in_place)) {
+      if (note.text.starts_with("Unable")) {
+        report(removal_failure_[node], node_prefix(node) + note.text);
+      } else {
         log_.note(node_prefix(node) + note.text);
       }
     }
+    if (!failure.screen_in_place) written_[node].reset();
+    // Any change in the folder (space freed, a permission mended) may let
+    // the screen be written: it is tried again then.
+    interesting.push_back(prepared->host_path.substr(
+        0, prepared->host_path.find_last_of('/') + 1));
     return;
   }
+  if (!node_failure_[node].empty()) {
+    log_.note(node_prefix(node) + "the screen can be written again");
+  }
+  removal_failure_[node].clear();
   // The stamps of the files as written, not of whatever has their names by
   // now.
   stamps_[node] = put.outcome->screen;
@@ -212,7 +246,9 @@ void NodeScreens::forget() {
   palette_.reset();
   palette_logged_.clear();
   node_failure_ = {};
+  removal_failure_ = {};
   board_failure_.clear();
+  retry_interval_ = std::chrono::milliseconds{0};
 }
 
 void NodeScreens::report(std::string& slot, const std::string& text) {

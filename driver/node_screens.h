@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,12 @@ class NodeScreens {
   // which only a new start can make writable.
   bool lost_its_text_folder() const { return lost_text_folder_; }
 
+  // How long to wait before the files are read and the screens written
+  // again without a change, while a screen or the board's files fail:
+  // from a second, twice as long after each failed refresh, up to a
+  // minute; nothing while nothing fails.
+  std::optional<int> milliseconds_to_retry() const;
+
   // Why the text folder could not be claimed, once it could not: then no
   // screen was written.
   const std::optional<std::string>& refused() const { return refused_; }
@@ -61,6 +68,8 @@ class NodeScreens {
  private:
   // Logs `text` for `slot` unless it is what was last logged there.
   void report(std::string& slot, const std::string& text);
+  // refresh() but for the interval of the next try.
+  std::vector<std::string> refresh_all();
   void refresh_node(int node, const radata::Board& board,
                     std::vector<std::string>& interesting);
   // Keeps `palette_` the colour file's, read again only when the file
@@ -104,6 +113,12 @@ class NodeScreens {
   // The failure last logged for each node, and for the board's files.
   std::array<std::string, kLastNode + 1> node_failure_;
   std::string board_failure_;
+  // What was last said of each failing node's earlier screen that could
+  // not be removed.
+  std::array<std::string, kLastNode + 1> removal_failure_;
+  // The wait before the next try while something fails; 0 while nothing
+  // does.
+  std::chrono::milliseconds retry_interval_{0};
 };
 
 }  // namespace vemo::driver

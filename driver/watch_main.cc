@@ -147,6 +147,9 @@ int main(int argc, char** argv) {
     const platform::Watching watching = (*waiter)->watch(interesting);
     const std::optional<std::string>& problem = watching.problem;
     if (problem && *problem != watch_problem) log.note(*problem);
+    if (!problem && !watch_problem.empty()) {
+      log.note("every folder is watched again");
+    }
     watch_problem = problem.value_or("");
     if (screens.lost_its_text_folder()) {
       // The service's sandbox made the folder writable as it was at the
@@ -162,7 +165,8 @@ int main(int argc, char** argv) {
       continue;
     }
     rereads = 0;
-    const platform::Wake wake = (*waiter)->wait();
+    const platform::Wake wake =
+        (*waiter)->wait(screens.milliseconds_to_retry());
     if (wake == platform::Wake::kStop) break;
     if (wake == platform::Wake::kReload) {
       log.note("reading everything again");

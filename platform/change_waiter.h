@@ -31,15 +31,18 @@ class ChangeWaiter {
  public:
   virtual ~ChangeWaiter() = default;
   // Makes a change to any of `files` (host paths) wake wait(): written,
-  // replaced, created, deleted or its permissions changed. A file whose
+  // replaced, created, deleted or its permissions changed. A path that
+  // ends in a separator stands for any name in that folder but hidden
+  // ones (the watcher's own temporary files and lock). A file whose
   // folder does not exist yet is watched for through the nearest folder
   // above that does, so that its creation is seen; a file reached through
   // a link is watched where the link leads too.
   virtual Watching watch(const std::vector<std::string>& files) = 0;
-  // Blocks until a change, a stop or a reload. Signals that arrive while
-  // the caller works wait until the next call, so work in progress ends
-  // first.
-  virtual Wake wait() = 0;
+  // Blocks until a change, a stop or a reload, or for at most
+  // `timeout_milliseconds` where given (then kChange). Signals that arrive
+  // while the caller works wait until the next call, so work in progress
+  // ends first.
+  virtual Wake wait(std::optional<int> timeout_milliseconds = std::nullopt) = 0;
 };
 
 // The host's waiter: file system events, or with `poll_milliseconds` a

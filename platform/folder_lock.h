@@ -26,10 +26,10 @@ struct LockRefusal {
   std::string text;
 };
 
-// Takes the lock of the folder at host path `folder`: flock(2) on
-// ".vemo-watch.lock" in it, made where it is missing, with the rights and
-// rules of `access`, and the process ID written in it for a second
-// watcher to name.
+// Takes the lock of the folder at host path `folder`: a write lock on
+// ".vemo-watch.lock" in it, made (empty) where it is missing, with the
+// rights and rules of `access`. A second watcher learns the first one's
+// process ID from the lock itself.
 Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
     const std::string& folder, const BoardAccess& access);
 

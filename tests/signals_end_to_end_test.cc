@@ -87,12 +87,18 @@ TEST(Signals, TheWatcherGoesOnWhenItsLogsReaderWentAway) {
   EXPECT_EQ(watcher.stop(SIGTERM), 0);
 }
 
+// The screen that cannot be written takes the earlier one with it: the
+// board must not show the previous caller's addresses meanwhile.
 TEST(Signals, TheWatcherLogsTheFileSizeLimitAndGoesOn) {
   const Board board;
+  board.dir.write("TXT/NETADDR1.ANS", "the previous caller's screen");
   Watcher watcher({"@abc.de"}, board.environment(), false, 1000);
   ASSERT_TRUE(eventually([&] {
     return watcher.log().find("the file size limit was reached...") !=
-           std::string::npos;
+               std::string::npos &&
+           watcher.log().find("node 1: Earlier screen removed - " +
+                              (board.dir / "TXT") + "\\NETADDR1.ANS...") !=
+               std::string::npos;
   })) << watcher.log();
   EXPECT_TRUE(watcher.running());
   EXPECT_EQ(watcher.stop(SIGTERM), 0);

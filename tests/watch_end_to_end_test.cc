@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "tests/board.h"
+#include "tests/scratch_mount.h"
 #include "tests/watcher.h"
 
 namespace vemo::testing {
@@ -354,6 +355,58 @@ TEST(Watch, ASecondWatcherOfTheSameTextFolderIsRefused) {
   EXPECT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }))
       << third.log();
   EXPECT_EQ(third.stop(), 0);
+}
+
+// A text folder whose disk fills up: the screen is tried again, at a
+// growing interval, and follows once there is room, with no SIGHUP and
+// with no event in the folder to wake it (the room is made elsewhere on
+// the disk). The log says once that it failed and once that it healed.
+TEST(Watch, AFullDiskHealsWithoutBeingTold) {
+  const Board board(std::vector<radata::NodeUser>{{"John Smith", "Jaws"}});
+  const ScratchMount disk(board.dir / "TXT", "size=4k");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  board.dir.write("TXT/FILL/filler", std::string(4096, 'x'));
+  Watcher watcher = start(board);
+  const std::string full = "node 1: " + (board.dir / "TXT") +
+                           "\\NETADDR1.ANS is " +
+                           (board.dir / "TXT/NETADDR1.ANS") +
+                           " - no space left on the disk...";
+  ASSERT_TRUE(eventually([&] {
+    return watcher.log().find(full) != std::string::npos;
+  })) << watcher.log();
+  // Tried again a few times meanwhile, and said once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  fs::remove(board.dir / "TXT/FILL/filler");
+  EXPECT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }))
+      << watcher.log();
+  EXPECT_TRUE(eventually([&] {
+    return watcher.log().find("node 1: the screen can be written again") !=
+           std::string::npos;
+  })) << watcher.log();
+  const std::string log = watcher.log();
+  EXPECT_EQ(log.find(full), log.rfind(full)) << log;
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+// Where a folder cannot be watched (the user's inotify watches used up,
+// simulated here), the watcher looks at it every second instead, says so
+// once, and still sees the board's changes.
+TEST(Watch, AFolderThatCannotBeWatchedIsLookedAtInstead) {
+  const Board board;
+  std::map<std::string, std::string> environment = board.environment();
+  environment["VEMO_WATCH_TEST_UNWATCHABLE"] = board.dir / "RA";
+  Watcher watcher({"@abc.de"}, environment);
+  ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }));
+  write_record_in_place(board.dir, 1, {"Zed Ray", "Zap"});
+  EXPECT_TRUE(eventually([&] { return shows(board, 1, "zed.ray@abc.de"); }))
+      << watcher.log();
+  const std::string fallback = "cannot watch " + (board.dir / "RA") +
+                               " - No space left on device - looking every "
+                               "1000 ms instead";
+  const std::string log = watcher.log();
+  EXPECT_NE(log.find(fallback), std::string::npos) << log;
+  EXPECT_EQ(log.find(fallback), log.rfind(fallback)) << log;
+  EXPECT_EQ(watcher.stop(), 0);
 }
 
 // A node whose record is gone (USERON.BBS cut short) has no caller any

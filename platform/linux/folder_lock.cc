@@ -1,9 +1,8 @@
-// Linux: flock(2) on a file that the one resolver reaches, so that a link
-// planted at its name leads nowhere.
+// Linux: a record lock on a file that the one resolver reaches, so that a
+// link planted at its name leads nowhere.
 #include "platform/folder_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +11,6 @@
 #include "platform/file_error.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/resolve_path.h"
-#include "platform/linux/write_all.h"
 
 namespace vemo::platform {
 namespace {
@@ -48,24 +46,23 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                        0644));
   if (!fd.is_open()) return cannot(file_error(errno, path, access.user));
-  if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) {
+  // A write lock on the whole file (fcntl's, as the kernel then names the
+  // process that holds it, and the file stays empty: a full disk, which
+  // the watcher must live through, has no room for a process ID).
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd.get(), F_SETLK, &whole) != 0) {
+    if (errno != EACCES && errno != EAGAIN) {
       return cannot(file_error(errno, path, access.user));
     }
-    char holder[32] = {};
-    const ssize_t got = pread(fd.get(), holder, sizeof holder - 1, 0);
-    std::string pid(holder, got > 0 ? static_cast<std::size_t>(got) : 0);
-    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) {
-      pid.pop_back();
-    }
-    return unexpected(
-        LockRefusal{true, "another vemo-watch (process " +
-                              (pid.empty() ? std::string("unknown") : pid) +
-                              ") keeps the screens in " + folder});
-  }
-  const std::string mine = std::to_string(getpid()) + "\n";
-  if (ftruncate(fd.get(), 0) != 0 || !write_all(fd.get(), mine)) {
-    return cannot(file_error(errno, path, access.user));
+    struct flock holder = whole;
+    const bool known =
+        fcntl(fd.get(), F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK;
+    return unexpected(LockRefusal{
+        true, "another vemo-watch (process " +
+                  (known ? std::to_string(holder.l_pid) : "unknown") +
+                  ") keeps the screens in " + folder});
   }
   return std::unique_ptr<FolderLock>(std::make_unique<HeldLock>(std::move(fd)));
 }

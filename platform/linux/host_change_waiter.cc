@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -47,10 +49,27 @@ constexpr std::uint32_t kEvents =
     IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
     IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
+// How often a folder that cannot be watched is looked at instead, unless
+// --poll says otherwise.
+constexpr int kFallbackPollMilliseconds = 1000;
+
+// For the tests: a folder whose watch fails as when the user's watches run
+// out (fs.inotify.max_user_watches), which a test cannot arrange without
+// upsetting the rest of the machine.
+std::optional<std::string> unwatchable_for_tests() {
+  if (const char* folder = std::getenv("VEMO_WATCH_TEST_UNWATCHABLE")) {
+    return std::string(folder);
+  }
+  return std::nullopt;
+}
+
 class HostChangeWaiter final : public ChangeWaiter {
  public:
   HostChangeWaiter(int signals, int events, std::optional<int> poll)
-      : signals_(signals), events_(events), poll_(poll) {}
+      : signals_(signals),
+        events_(events),
+        poll_(poll),
+        unwatchable_(unwatchable_for_tests()) {}
   ~HostChangeWaiter() override {
     close(signals_);
     if (events_ >= 0) close(events_);
@@ -71,6 +90,17 @@ class HostChangeWaiter final : public ChangeWaiter {
       wanted[folder].insert(folded(name));
     };
     for (const std::string& file : files) {
+      if (file.ends_with('/') && file.size() > 1) {
+        // Any name in the folder: kept as the empty name.
+        const std::string folder =
+            resolve_case_insensitive(file.substr(0, file.size() - 1));
+        if (is_folder(folder)) {
+          wanted[folder].insert("");
+        } else {
+          want(folder);
+        }
+        continue;
+      }
       const std::string found = resolve_case_insensitive(file);
       want(found);
       // A file reached through a link is written where the link leads:
@@ -82,11 +112,18 @@ class HostChangeWaiter final : public ChangeWaiter {
     }
     Watching watching;
     std::map<int, std::set<std::string>> names;
+    falling_back_ = false;
     for (const auto& [folder, folder_names] : wanted) {
-      const int wd = inotify_add_watch(events_, folder.c_str(), kEvents);
+      const int wd = folder == unwatchable_
+                         ? (errno = ENOSPC, -1)
+                         : inotify_add_watch(events_, folder.c_str(), kEvents);
       if (wd < 0) {
-        watching.problem =
-            "cannot watch " + folder + " - " + std::strerror(errno);
+        // Looked at every so often instead, until a watch can be added.
+        watching.problem = "cannot watch " + folder + " - " +
+                           std::strerror(errno) + " - looking every " +
+                           std::to_string(fallback_milliseconds()) +
+                           " ms instead";
+        falling_back_ = true;
         continue;
       }
       watching.newly_watched = watching.newly_watched || !names_.contains(wd);
@@ -99,10 +136,27 @@ class HostChangeWaiter final : public ChangeWaiter {
     return watching;
   }
 
-  Wake wait() override {
+  Wake wait(std::optional<int> timeout_milliseconds) override {
+    std::optional<int> timeout = poll_;
+    if (falling_back_) timeout = fallback_milliseconds();
+    if (timeout_milliseconds) {
+      timeout = std::min(timeout.value_or(*timeout_milliseconds),
+                         *timeout_milliseconds);
+    }
+    // Events of no interest do not put the time off: it is kept as a
+    // deadline.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(timeout.value_or(0));
     while (true) {
+      int left = -1;
+      if (timeout) {
+        left = static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                   deadline - std::chrono::steady_clock::now())
+                   .count()));
+      }
       pollfd fds[2] = {{signals_, POLLIN, 0}, {events_, POLLIN, 0}};
-      const int ready = poll(fds, events_ >= 0 ? 2 : 1, poll_.value_or(-1));
+      const int ready = poll(fds, events_ >= 0 ? 2 : 1, left);
       if (ready < 0 && errno == EINTR) continue;
       if (ready == 0) return Wake::kChange;  // the poll interval is up
       if ((fds[0].revents & POLLIN) != 0) {
@@ -112,6 +166,9 @@ class HostChangeWaiter final : public ChangeWaiter {
         }
       }
       if (events_ >= 0 && (fds[1].revents & POLLIN) != 0 && drain_events()) {
+        return Wake::kChange;
+      }
+      if (timeout && std::chrono::steady_clock::now() >= deadline) {
         return Wake::kChange;
       }
     }
@@ -134,8 +191,9 @@ class HostChangeWaiter final : public ChangeWaiter {
           continue;
         }
         const auto found = names_.find(event->wd);
-        if (event->len > 0 && found != names_.end() &&
-            found->second.contains(folded(event->name))) {
+        if (event->len == 0 || found == names_.end()) continue;
+        if (found->second.contains(folded(event->name)) ||
+            (found->second.contains("") && event->name[0] != '.')) {
           relevant = true;
         }
       }
@@ -143,9 +201,16 @@ class HostChangeWaiter final : public ChangeWaiter {
     return relevant;
   }
 
+  int fallback_milliseconds() const {
+    return poll_.value_or(kFallbackPollMilliseconds);
+  }
+
   int signals_;
   int events_;
   std::optional<int> poll_;
+  std::optional<std::string> unwatchable_;
+  // Whether a folder could not be watched at the last watch().
+  bool falling_back_ = false;
   std::map<int, std::set<std::string>> names_;
 };
 
