@@ -1,5 +1,5 @@
 // vemo-watch: keeps every node's NETADDR<node>.ANS current for boards whose
-// DOS side cannot start vemo (a board under DOSBox, say). It sees the
+// DOS side can start no program of the host. It sees the
 // board write USERON.BBS as a caller logs in and puts the new screen in
 // place at once, so the board shows it as if vemo had run.
 #include <string>
