@@ -153,8 +153,13 @@ int main(int argc, char** argv) {
   const std::string build = argc > 1 ? argv[1] : "build";
   const std::string watch = fs::absolute(build + "/vemo-watch");
   const std::string vemo = fs::absolute(build + "/vemo");
-  char scratch[] = "/tmp/vemo-bench-XXXXXX";
-  if (mkdtemp(scratch) == nullptr) die("mkdtemp");
+  // The board in TMPDIR (or /tmp): on a disk, each screen's fsync is much
+  // of what both sides pay; on a tmpfs, nothing.
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string scratch =
+      std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") +
+      "/vemo-bench-XXXXXX";
+  if (mkdtemp(scratch.data()) == nullptr) die("mkdtemp");
   const std::string board = scratch;
   fs::create_directories(board + "/RA");
   fs::create_directories(board + "/TXT");

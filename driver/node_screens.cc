@@ -112,7 +112,14 @@ std::vector<std::string> NodeScreens::refresh_all() {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:
     // the last caller's addresses must not stay up for the next one.
     served_[node] = served_[node] || board->holds_record(node);
-    if (served_[node]) refresh_node(node, *board, interesting);
+  }
+  // The screens that changed first (a caller logged in), so that the new
+  // one is in place soonest; then the others, only checked to be still on
+  // disk.
+  for (const bool changed : {true, false}) {
+    for (int node = kFirstNode; node <= kLastNode; ++node) {
+      if (served_[node]) refresh_node(node, *board, interesting, changed);
+    }
   }
   return interesting;
 }
@@ -171,20 +178,25 @@ bool NodeScreens::file_still_on_disk(
 }
 
 void NodeScreens::refresh_node(int node, const radata::Board& board,
-                               std::vector<std::string>& interesting) {
+                               std::vector<std::string>& interesting,
+                               bool changed) {
   request_.node_number = static_cast<std::int16_t>(node);
   const auto prepared =
       screen::prepare_address_screen(environment_, *palette_, request_, board);
   if (!prepared) {
-    report(node_failure_[node],
-           node_prefix(node) + prepared.error().where_and_why);
+    if (changed) {
+      report(node_failure_[node],
+             node_prefix(node) + prepared.error().where_and_why);
+    }
     return;
   }
+  const bool same_screen = written_[node] == *prepared;
+  // Each node in one of the two passes only.
+  if (same_screen == changed) return;
   interesting.push_back(prepared->host_path);
   if (!prepared->plain_host_path.empty()) {
     interesting.push_back(prepared->plain_host_path);
   }
-  const bool same_screen = written_[node] == *prepared;
   if (same_screen && still_on_disk(node, *prepared)) return;
   const screen::PutScreen put = screen::put_screen_in_place(files_, *prepared);
   if (!put.outcome) {

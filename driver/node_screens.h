@@ -70,8 +70,11 @@ class NodeScreens {
   void report(std::string& slot, const std::string& text);
   // refresh() but for the interval of the next try.
   std::vector<std::string> refresh_all();
+  // Writes the screen of `node` where it differs from the one last written
+  // (`changed`), or where it is the same but no longer on disk (not
+  // `changed`); a refresh makes both passes, in that order.
   void refresh_node(int node, const radata::Board& board,
-                    std::vector<std::string>& interesting);
+                    std::vector<std::string>& interesting, bool changed);
   // Keeps `palette_` the colour file's, read again only when the file
   // changed; its problems are logged when they differ from those last
   // logged.
