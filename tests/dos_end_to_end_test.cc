@@ -343,15 +343,18 @@ const DosSession& session() {
   return *once;
 }
 
-#define VEMO_NEEDS_DOS()                                \
+// Skips a test whose DOSBox session did not run, or fails it where
+// VEMO_REQUIRE_DOS says it must run (as CI does).
+#define VEMO_NEEDS_SESSION(run)                         \
   do {                                                  \
-    if (!session().skipped.empty()) {                   \
+    if (!(run).skipped.empty()) {                       \
       if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) { \
-        FAIL() << session().skipped;                    \
+        FAIL() << (run).skipped;                        \
       }                                                 \
-      GTEST_SKIP() << session().skipped;                \
+      GTEST_SKIP() << (run).skipped;                    \
     }                                                   \
   } while (false)
+#define VEMO_NEEDS_DOS() VEMO_NEEDS_SESSION(session())
 
 // The Linux build's console output for `args`, on a terminal of its own
 // with its standard output elsewhere, as VEMO.EXE's goes to a file; the
@@ -674,15 +677,7 @@ const HookSession& hook_session() {
   return *once;
 }
 
-#define VEMO_NEEDS_HOOKED_DOS()                         \
-  do {                                                  \
-    if (!hook_session().skipped.empty()) {              \
-      if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) { \
-        FAIL() << hook_session().skipped;               \
-      }                                                 \
-      GTEST_SKIP() << hook_session().skipped;           \
-    }                                                   \
-  } while (false)
+#define VEMO_NEEDS_HOOKED_DOS() VEMO_NEEDS_SESSION(hook_session())
 
 // The lines of `log` that begin with `prefix`.
 std::vector<std::string> log_lines(const std::string& log,
