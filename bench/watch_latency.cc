@@ -188,15 +188,28 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   drain(events);
 
-  std::vector<double> watched;
-  for (int i = 0; i < kChanges; ++i) {
-    const int node = 1 + i % 9;
-    const std::string name = "Caller " + std::to_string(i);
-    write_record(useron, node, name);
-    const auto closed = Clock::now();
-    wait_for_screen(events, text_folder, node, address_of(name));
-    watched.push_back(microseconds(Clock::now() - closed));
-  }
+  // Callers one after another as fast as the screens appear, where each
+  // change finds the watcher still at the end of the one before (checking
+  // the other screens, watching again); then with 5 ms between them, as
+  // callers of a board come (seconds apart, in truth).
+  const auto changes = [&](std::chrono::milliseconds apart,
+                           const std::string& prefix) {
+    std::vector<double> watched;
+    for (int i = 0; i < kChanges; ++i) {
+      const int node = 1 + i % 9;
+      const std::string name = prefix + std::to_string(i);
+      std::this_thread::sleep_for(apart);
+      write_record(useron, node, name);
+      const auto closed = Clock::now();
+      wait_for_screen(events, text_folder, node, address_of(name));
+      watched.push_back(microseconds(Clock::now() - closed));
+    }
+    return watched;
+  };
+  const std::vector<double> back_to_back =
+      changes(std::chrono::milliseconds(0), "Caller ");
+  const std::vector<double> apart =
+      changes(std::chrono::milliseconds(5), "Apart ");
   const long rss_early = status_field(watcher, "VmRSS");
 
   std::vector<double> started;
@@ -214,7 +227,8 @@ int main(int argc, char** argv) {
 
   std::printf("%-44s %8s %10s %10s %10s\n", "from the record's close (us)",
               "count", "median", "p99", "max");
-  report("vemo-watch: new screen in place", watched);
+  report("vemo-watch: new screen, changes back to back", back_to_back);
+  report("vemo-watch: new screen, changes 5 ms apart", apart);
   report("vemo: process start to exit", started);
 
   const long before_quiet = wake_ups(watcher);
@@ -232,7 +246,7 @@ int main(int argc, char** argv) {
   std::printf(
       "resident memory of vemo-watch: %ld KiB after %d changes, "
       "%ld KiB after %d more (peak %ld KiB)\n",
-      rss_early, kChanges, status_field(watcher, "VmRSS"), kLongRun,
+      rss_early, 2 * kChanges, status_field(watcher, "VmRSS"), kLongRun,
       status_field(watcher, "VmHWM"));
 
   kill(watcher, SIGTERM);
