@@ -3,6 +3,7 @@
 #include "platform/folder_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,19 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                        0644));
   if (!fd.is_open()) return cannot(file_error(errno, path, access.user));
+  // Judged on what was opened: a FIFO or device put at the name is no
+  // lock file.
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) {
+    return cannot(file_error(errno, path, access.user));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return cannot(FileError{S_ISDIR(info.st_mode)    ? FileProblem::kIsAFolder
+                            : S_ISFIFO(info.st_mode) ? FileProblem::kIsAFifo
+                            : S_ISSOCK(info.st_mode) ? FileProblem::kIsASocket
+                                                     : FileProblem::kIsADevice,
+                            path});
+  }
   // A write lock on the whole file (fcntl's, as the kernel then names the
   // process that holds it, and the file stays empty: a full disk, which
   // the watcher must live through, has no room for a process ID).
