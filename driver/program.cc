@@ -83,10 +83,9 @@ int run_program(Arguments args, platform::Host& host) {
       });
   at_step(Fatal::kBadHostname, "reading the host name");
   // A run that fails once it knows the text folder first removes the
-  // node's earlier screen: the board would show the next caller the
-  // previous caller's name and addresses.
-  // A screen that is the new caller's already stays: only the plain text
-  // beside it failed.
+  // node's earlier screen, which would show the next caller the previous
+  // caller's name and addresses. With `screen_in_place` (only the plain
+  // text beside it failed) the screen is the new caller's, and stays.
   const auto fail_in = [&](const radata::ScreenFolder& text_folder, Fatal fatal,
                            std::string_view where_and_why,
                            bool screen_in_place = false) {
