@@ -177,7 +177,7 @@ PutScreen put_screen_in_place(platform::FileSystem& files,
   ScreenStamps stamps{*stamp, std::nullopt};
   if (!screen.plain_host_path.empty()) {
     // The screen first, then its plain text: a failure in between leaves
-    // the new screen, and no plain text of the previous caller's.
+    // the new screen in place.
     auto plain = put_file(files, screen.plain_host_path, screen.plain_dos_path,
                           screen.plain_bytes, [] {});
     if (!plain) {

@@ -103,8 +103,9 @@ struct PutScreen {
 // Writes the screen under a temporary name and renames it into place, so
 // the board never reads half a screen; then, with "/ASC", the plain text
 // the same way. Where the plain text fails after the screen is in place,
-// the earlier plain text is removed, as it would name the previous caller
-// beside the new screen.
+// the failure says so (screen_in_place): the caller then removes the
+// earlier plain text (remove_earlier_screens), which would name the
+// previous caller beside the new screen.
 PutScreen put_screen_in_place(platform::FileSystem& files,
                               const PreparedScreen& screen);
 
