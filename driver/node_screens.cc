@@ -209,7 +209,8 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
     for (const radata::Note& note : screen::remove_earlier_screens(
              environment_, files_, board.screen_folder, board.current_drive,
              request_, !failure.screen_in_place)) {
-      if (note.text.starts_with("Unable")) {
+      // Said once, though tried at every refresh, where it cannot be done.
+      if (note.kind == radata::NoteKind::kProblem) {
         report(removal_failure_[node], node_prefix(node) + note.text);
       } else {
         log_.note(node_prefix(node) + note.text);

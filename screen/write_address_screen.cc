@@ -235,8 +235,9 @@ std::optional<Note> remove_earlier(const platform::Environment& environment,
     }
   }
   if (!*removed) return std::nullopt;
-  return Note{"Earlier screen removed - " + dosformats::visible(dos_path) +
-              "..."};
+  return Note{
+      "Earlier screen removed - " + dosformats::visible(dos_path) + "...",
+      NoteKind::kRoutine};
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
 // the request's node (unless `screen_too` is false) and, with "/ASC", its
 // plain text, so that the board does not show the next caller the previous
 // caller's name and addresses. Returns what to say of each: that it was
-// removed, or where and why it could not be; nothing where there was no
-// file, or no place for one on this host.
+// removed (a routine note), or where and why it could not be (a problem);
+// nothing where there was no file, or no place for one on this host.
 std::vector<radata::Note> remove_earlier_screens(
     const platform::Environment& environment, platform::FileSystem& files,
     const radata::ScreenFolder& folder, char current_drive,
