@@ -53,12 +53,9 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
   if (fstat(fd.get(), &info) != 0) {
     return cannot(file_error(errno, path, access.user));
   }
-  if (!S_ISREG(info.st_mode)) {
-    return cannot(FileError{S_ISDIR(info.st_mode)    ? FileProblem::kIsAFolder
-                            : S_ISFIFO(info.st_mode) ? FileProblem::kIsAFifo
-                            : S_ISSOCK(info.st_mode) ? FileProblem::kIsASocket
-                                                     : FileProblem::kIsADevice,
-                            path});
+  if (const FileProblem kind = problem_of_kind(info.st_mode);
+      kind != FileProblem::kOther) {
+    return cannot(FileError{kind, path});
   }
   // A write lock on the whole file (fcntl's, as the kernel then names the
   // process that holds it, and the file stays empty: a full disk, which

@@ -28,16 +28,6 @@ FileError problem(FileProblem kind, std::string path) {
   return {kind, std::move(path)};
 }
 
-// What stands at a name that is not a regular file, as a problem; kOther
-// for a regular file.
-FileProblem problem_of_kind(mode_t mode) {
-  if (S_ISREG(mode)) return FileProblem::kOther;
-  if (S_ISDIR(mode)) return FileProblem::kIsAFolder;
-  if (S_ISFIFO(mode)) return FileProblem::kIsAFifo;
-  if (S_ISSOCK(mode)) return FileProblem::kIsASocket;
-  return FileProblem::kIsADevice;
-}
-
 FileStamp stamp_of(const struct stat& info) {
   return {static_cast<unsigned long long>(info.st_dev),
           static_cast<unsigned long long>(info.st_ino),

@@ -128,6 +128,14 @@ std::optional<std::string> link_target(int link, const struct stat& info) {
 
 }  // namespace
 
+FileProblem problem_of_kind(mode_t mode) {
+  if (S_ISREG(mode)) return FileProblem::kOther;
+  if (S_ISDIR(mode)) return FileProblem::kIsAFolder;
+  if (S_ISFIFO(mode)) return FileProblem::kIsAFifo;
+  if (S_ISSOCK(mode)) return FileProblem::kIsASocket;
+  return FileProblem::kIsADevice;
+}
+
 FileError file_error(int error, const std::string& path,
                      const std::string& user) {
   FileError e = problem(FileProblem::kOther, path);

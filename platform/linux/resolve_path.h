@@ -84,6 +84,10 @@ std::optional<FileError> refused_by_rules(const ResolveRules& rules,
                                           const std::string& shown,
                                           std::string_view at);
 
+// What stands at a name that is not a regular file (mode `mode`), as a
+// problem; kOther for a regular file.
+FileProblem problem_of_kind(mode_t mode);
+
 // `error` (an errno value from a call on `path`) as a FileError, naming
 // `user` where the kernel refused that user's rights.
 FileError file_error(int error, const std::string& path,
