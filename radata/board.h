@@ -14,6 +14,7 @@
 #include "radata/board_failure.h"
 #include "radata/board_path.h"
 #include "radata/ra_records.h"
+#include "radata/screen_folder.h"
 
 namespace vemo::radata {
 
