@@ -113,12 +113,27 @@ std::vector<std::string> NodeScreens::refresh_all() {
     // the last caller's addresses must not stay up for the next one.
     served_[node] = served_[node] || board->holds_record(node);
   }
+  // Each node's screen as vemo would write it now.
+  std::array<std::optional<platform::Expected<screen::PreparedScreen,
+                                              screen::ScreenFailure>>,
+             kLastNode + 1>
+      prepared;
+  for (int node = kFirstNode; node <= kLastNode; ++node) {
+    if (!served_[node]) continue;
+    request_.node_number = static_cast<std::int16_t>(node);
+    prepared[node] = screen::prepare_address_screen(environment_, *palette_,
+                                                    request_, *board);
+  }
   // The screens that changed first (a caller logged in), so that the new
   // one is in place soonest; then the others, only checked to be still on
   // disk.
+  std::array<bool, kLastNode + 1> done{};
   for (const bool changed : {true, false}) {
     for (int node = kFirstNode; node <= kLastNode; ++node) {
-      if (served_[node]) refresh_node(node, *board, interesting, changed);
+      if (prepared[node] && !done[node]) {
+        done[node] =
+            refresh_node(node, *prepared[node], *board, interesting, changed);
+      }
     }
   }
   return interesting;
@@ -177,27 +192,27 @@ bool NodeScreens::file_still_on_disk(
   return true;
 }
 
-void NodeScreens::refresh_node(int node, const radata::Board& board,
-                               std::vector<std::string>& interesting,
-                               bool changed) {
+bool NodeScreens::refresh_node(
+    int node,
+    const platform::Expected<screen::PreparedScreen, screen::ScreenFailure>&
+        prepared,
+    const radata::Board& board, std::vector<std::string>& interesting,
+    bool changed) {
   request_.node_number = static_cast<std::int16_t>(node);
-  const auto prepared =
-      screen::prepare_address_screen(environment_, *palette_, request_, board);
   if (!prepared) {
     if (changed) {
       report(node_failure_[node],
              node_prefix(node) + prepared.error().where_and_why);
     }
-    return;
+    return changed;
   }
   const bool same_screen = written_[node] == *prepared;
-  // Each node in one of the two passes only.
-  if (same_screen == changed) return;
+  if (same_screen == changed) return false;
   interesting.push_back(prepared->host_path);
   if (!prepared->plain_host_path.empty()) {
     interesting.push_back(prepared->plain_host_path);
   }
-  if (same_screen && still_on_disk(node, *prepared)) return;
+  if (same_screen && still_on_disk(node, *prepared)) return true;
   const screen::PutScreen put = screen::put_screen_in_place(files_, *prepared);
   if (!put.outcome) {
     const screen::ScreenFailure& failure = put.outcome.error();
@@ -221,7 +236,7 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
     // the screen be written: it is tried again then.
     interesting.push_back(prepared->host_path.substr(
         0, prepared->host_path.find_last_of('/') + 1));
-    return;
+    return true;
   }
   if (!node_failure_[node].empty()) {
     log_.note(node_prefix(node) + "the screen can be written again");
@@ -250,6 +265,7 @@ void NodeScreens::refresh_node(int node, const radata::Board& board,
       " - " + prepared->dos_path + (same_screen ? " (put back)" : ""));
   written_[node] = *prepared;
   node_failure_[node].clear();
+  return true;
 }
 
 void NodeScreens::forget() {

@@ -70,10 +70,15 @@ class NodeScreens {
   void report(std::string& slot, const std::string& text);
   // refresh() but for the interval of the next try.
   std::vector<std::string> refresh_all();
-  // Writes the screen of `node` where it differs from the one last written
-  // (`changed`), or where it is the same but no longer on disk (not
-  // `changed`); a refresh makes both passes, in that order.
-  void refresh_node(int node, const radata::Board& board,
+  // Writes the screen of `node`, `prepared` from the board's files now,
+  // where it differs from the one last written (`changed`), or where it is
+  // the same but no longer on disk (not `changed`). A refresh makes both
+  // passes, in that order; returns whether the node belonged to this one,
+  // so that a screen just written is not looked at again in the second.
+  bool refresh_node(int node,
+                    const platform::Expected<screen::PreparedScreen,
+                                             screen::ScreenFailure>& prepared,
+                    const radata::Board& board,
                     std::vector<std::string>& interesting, bool changed);
   // Keeps `palette_` the colour file's, read again only when the file
   // changed; its problems are logged when they differ from those last

@@ -130,14 +130,23 @@ int main(int argc, char** argv) {
   // waiting.
   constexpr int kMostRereads = 3;
   int rereads = 0;
+  // The folders of the board's files and screens are walked to once and
+  // kept open while nothing on the way to them changes: a caller's screen
+  // then costs the board's files read and one screen written, not a walk
+  // from the root for each file.
+  files.keep_folders();
+  bool folders_changed = true;
   while (true) {
-    // The board's folder may have been replaced or re-pointed since: its
-    // files are found afresh at each refresh, but the rights in use were
-    // chosen once, by the owner of the folder then.
-    if (const auto changed =
-            platform::board_user_changed(*access, system_folder->host_path)) {
-      log.note(*changed + " - ending, to be started again");
-      return 1;
+    if (folders_changed) {
+      files.forget_folders();
+      // The board's folder may have been replaced or re-pointed: its files
+      // are found afresh, but the rights in use were chosen once, by the
+      // owner of the folder then.
+      if (const auto changed =
+              platform::board_user_changed(*access, system_folder->host_path)) {
+        log.note(*changed + " - ending, to be started again");
+        return 1;
+      }
     }
     const std::vector<std::string> interesting = screens.refresh();
     if (const auto& refused = screens.refused()) {
@@ -162,12 +171,14 @@ int main(int argc, char** argv) {
     }
     if (watching.newly_watched && rereads < kMostRereads) {
       ++rereads;
+      folders_changed = true;
       continue;
     }
     rereads = 0;
     const platform::Wake wake =
         (*waiter)->wait(screens.milliseconds_to_retry());
     if (wake == platform::Wake::kStop) break;
+    folders_changed = wake != platform::Wake::kChange;
     if (wake == platform::Wake::kReload) {
       log.note("reading everything again");
       screens.forget();

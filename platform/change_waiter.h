@@ -13,7 +13,12 @@
 namespace vemo::platform {
 
 enum class Wake {
-  kChange,  // one of the files may have changed (or, polling, time is up)
+  kChange,  // one of the files may have changed, in the same folder
+  // A folder on the way to one of the files may have changed too (moved,
+  // deleted, a link on the way re-pointed, its owner or rights changed),
+  // or the waiter cannot tell, as when it looks every so often or events
+  // were lost: paths walked before must be walked again.
+  kFolderChange,
   kReload,  // SIGHUP: read everything again
   kStop,    // SIGTERM or SIGINT: end
 };
@@ -39,7 +44,8 @@ class ChangeWaiter {
   // a link is watched where the link leads too.
   virtual Watching watch(const std::vector<std::string>& files) = 0;
   // Blocks until a change, a stop or a reload, or for at most
-  // `timeout_milliseconds` where given (then kChange). Signals that arrive
+  // `timeout_milliseconds` where given (then kFolderChange, as when the
+  // poll interval is up: nothing tells what changed). Signals that arrive
   // while the caller works wait until the next call, so work in progress
   // ends first.
   virtual Wake wait(std::optional<int> timeout_milliseconds = std::nullopt) = 0;

@@ -2,10 +2,15 @@
 // platform/dos.
 #pragma once
 
+#include <memory>
+
 #include "platform/board_user.h"
 #include "platform/file_system.h"
 
 namespace vemo::platform {
+
+// What a host keeps of its walks between calls, where it keeps anything.
+class KeptFolders;
 
 class HostFileSystem final : public FileSystem {
  public:
@@ -21,11 +26,25 @@ class HostFileSystem final : public FileSystem {
   Expected<bool, FileError> remove_file(const std::string& path) override;
 
   // The rights in use from now on, once the process took on the board's
-  // user.
-  void use(BoardAccess access) { access_ = std::move(access); }
+  // user. Folders kept under the rights before are forgotten.
+  void use(BoardAccess access) {
+    access_ = std::move(access);
+    forget_folders();
+  }
+
+  // For a program that runs on and reaches the same few files at every
+  // change (vemo-watch): the folders that hold them are kept open from now
+  // on, so that each is walked to once rather than at every call, until
+  // forget_folders(). It calls that whenever a folder on the way may have
+  // changed. A host whose paths cost little to walk keeps nothing.
+  void keep_folders();
+  void forget_folders();
 
  private:
   BoardAccess access_;
+  // Made by keep_folders() on a host that keeps any, with its own way of
+  // being deleted, so that the other hosts need not know the type.
+  std::unique_ptr<KeptFolders, void (*)(KeptFolders*)> kept_{nullptr, nullptr};
 };
 
 // Takes on the board's user for `system_folder` (see board_user.h) and has

@@ -358,6 +358,26 @@ TEST(AsRoot, TheWatcherEndsWhenTheBoardsFolderChangesHands) {
   EXPECT_FALSE(fs::exists(b.board("TXT/NETADDR1.ANS")));
 }
 
+// Handed over in place, with nothing moved: the folder's own change of
+// owner ends the watcher just as well.
+TEST(AsRoot, TheWatcherEndsWhenTheBoardsFolderIsHandedOver) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const Board board;
+  Watcher watcher({"@abc.de"}, board.environment());
+  ASSERT_TRUE(eventually([&] {
+    return fs::exists(board.dir / "TXT/NETADDR1.ANS");
+  })) << watcher.log();
+  ASSERT_EQ(chown((board.dir / "RA").c_str(), kNobody, kNobody), 0);
+  EXPECT_TRUE(eventually([&] { return !watcher.running(); })) << watcher.log();
+  EXPECT_EQ(watcher.stop(SIGTERM), 1) << watcher.log();
+  EXPECT_NE(watcher.log().find(board.dir / "RA" +
+                               " belongs to nobody now, no longer to root"),
+            std::string::npos)
+      << watcher.log();
+}
+
 // Nothing a warm watcher walked before is trusted again: the board's
 // folder replaced by another user's link to it is refused, as at a start.
 TEST(AsRoot, AWarmWatcherRefusesAFolderReplacedByAnotherUsersLink) {

@@ -146,6 +146,22 @@ TEST(Watch, UseronReplacedDeletedAndCreatedAgain) {
   EXPECT_EQ(watcher.stop(), 0);
 }
 
+// The folders walked to are kept open only while they stay where they
+// are: the text folder moved away and made anew gets the screens, and the
+// old one keeps what it had.
+TEST(Watch, ATextFolderMovedAwayAndMadeAgain) {
+  const Board board;
+  Watcher watcher = start(board);
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }));
+  fs::rename(board.dir / "TXT", board.dir / "OLD");
+  board.dir.make_directory("TXT");
+  write_record_in_place(board.dir, 2, {"Next Caller", ""});
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "next.caller@abc.de"); }))
+      << watcher.log();
+  EXPECT_TRUE(shows(board, 2, "ann.lee@abc.de", "OLD"));
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
 TEST(Watch, TheColourFileAndANewTextFolder) {
   const Board board;
   const std::string colours = board.dir / "VEMO.COL";
@@ -341,10 +357,9 @@ TEST(Watch, ASecondWatcherOfTheSameTextFolderIsRefused) {
   Watcher second = start(board);
   ASSERT_TRUE(eventually([&] { return !second.running(); })) << second.log();
   EXPECT_EQ(second.stop(), 1);
-  EXPECT_NE(second.log().find("another vemo-watch (process " +
-                              std::to_string(first.pid()) +
-                              ") keeps the screens in " + (board.dir / "TXT") +
-                              " - ending"),
+  EXPECT_NE(second.log().find(
+                "another vemo-watch (process " + std::to_string(first.pid()) +
+                ") keeps the screens in " + (board.dir / "TXT") + " - ending"),
             std::string::npos)
       << second.log();
   EXPECT_TRUE(first.running());
@@ -367,10 +382,9 @@ TEST(Watch, AFullDiskHealsWithoutBeingTold) {
   if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
   board.dir.write("TXT/FILL/filler", std::string(4096, 'x'));
   Watcher watcher = start(board);
-  const std::string full = "node 1: " + (board.dir / "TXT") +
-                           "\\NETADDR1.ANS is " +
-                           (board.dir / "TXT/NETADDR1.ANS") +
-                           " - no space left on the disk...";
+  const std::string full =
+      "node 1: " + (board.dir / "TXT") + "\\NETADDR1.ANS is " +
+      (board.dir / "TXT/NETADDR1.ANS") + " - no space left on the disk...";
   ASSERT_TRUE(eventually([&] {
     return watcher.log().find(full) != std::string::npos;
   })) << watcher.log();

@@ -190,6 +190,10 @@ class DosOutputFile final : public OutputFile {
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
+// Only the watcher keeps folders, and it runs on Linux alone.
+void HostFileSystem::keep_folders() {}
+void HostFileSystem::forget_folders() {}
+
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
   const DosResult opened =

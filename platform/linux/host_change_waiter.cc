@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <set>
 
 #include "platform/case_insensitive_path.h"
 #include "platform/change_waiter.h"
@@ -33,6 +32,11 @@ std::string folded(std::string_view name) {
 bool is_folder(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool is_link(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // Splits `path` into its folder and its last name; "x" is in ".".
@@ -63,6 +67,24 @@ std::optional<std::string> unwatchable_for_tests() {
   return std::nullopt;
 }
 
+// What a name in a watched folder stands for: one of the files, or a
+// folder (or a link to one) on the way to them.
+enum class NameKind { kFile, kFolder };
+
+// What the events read tell.
+enum class Relevance { kNone, kFiles, kFolders };
+
+// The names of interest in one watched folder, in small letters (the
+// board's names are matched regardless of case, as DOS does); the empty
+// name stands for any name but hidden ones.
+using Names = std::map<std::string, NameKind>;
+
+// Adds `name` as `kind`; a name that is both counts as a folder.
+void add_name(Names& names, const std::string& name, NameKind kind) {
+  NameKind& known = names.try_emplace(name, kind).first->second;
+  if (kind == NameKind::kFolder) known = kind;
+}
+
 class HostChangeWaiter final : public ChangeWaiter {
  public:
   HostChangeWaiter(int signals, int events, std::optional<int> poll)
@@ -79,41 +101,50 @@ class HostChangeWaiter final : public ChangeWaiter {
 
   Watching watch(const std::vector<std::string>& files) override {
     if (events_ < 0) return {};  // polling looks at everything
-    // Each folder with the names in it that matter, in small letters: the
-    // board's names are matched regardless of case, as DOS does.
-    std::map<std::string, std::set<std::string>> wanted;
-    const auto want = [&](const std::string& file) {
+    // The same files, and nothing seen since that could have moved them,
+    // their folders or where a link leads: the watches stand. Finding
+    // every path again costs more than the rest of a change.
+    std::vector<std::string> sorted = files;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted == watched_files_ && !rewatch_ && !falling_back_) return {};
+    rewatch_ = false;
+    std::map<std::string, Names> wanted;
+    const auto want = [&](const std::string& file, NameKind kind) {
       auto [folder, name] = split(file);
       while (!is_folder(folder) && folder != "/" && folder != ".") {
         std::tie(folder, name) = split(folder);
+        kind = NameKind::kFolder;
       }
-      wanted[folder].insert(folded(name));
+      add_name(wanted[folder], folded(name), kind);
     };
-    for (const std::string& file : files) {
+    for (const std::string& file : sorted) {
       if (file.ends_with('/') && file.size() > 1) {
         // Any name in the folder: kept as the empty name.
         const std::string folder =
             resolve_case_insensitive(file.substr(0, file.size() - 1));
         if (is_folder(folder)) {
-          wanted[folder].insert("");
+          add_name(wanted[folder], "", NameKind::kFile);
         } else {
-          want(folder);
+          want(folder, NameKind::kFolder);
         }
         continue;
       }
       const std::string found = resolve_case_insensitive(file);
-      want(found);
+      const NameKind kind =
+          is_folder(found) ? NameKind::kFolder : NameKind::kFile;
+      want(found, kind);
       // A file reached through a link is written where the link leads:
       // that folder is watched too.
       if (char* target = realpath(found.c_str(), nullptr)) {
-        if (found != target) want(target);
+        if (found != target) want(target, kind);
         free(target);
       }
     }
     Watching watching;
-    std::map<int, std::set<std::string>> names;
+    std::map<int, Watched> watched;
     falling_back_ = false;
-    for (const auto& [folder, folder_names] : wanted) {
+    for (const auto& [folder, names] : wanted) {
       const int wd = folder == unwatchable_
                          ? (errno = ENOSPC, -1)
                          : inotify_add_watch(events_, folder.c_str(), kEvents);
@@ -126,13 +157,17 @@ class HostChangeWaiter final : public ChangeWaiter {
         falling_back_ = true;
         continue;
       }
-      watching.newly_watched = watching.newly_watched || !names_.contains(wd);
-      names[wd].insert(folder_names.begin(), folder_names.end());
+      watching.newly_watched = watching.newly_watched || !watched_.contains(wd);
+      // Two paths to one folder (one through a link) share its watch.
+      Watched& entry = watched[wd];
+      entry.folder = folder;
+      for (const auto& [name, kind] : names) add_name(entry.names, name, kind);
     }
-    for (const auto& [wd, unused] : names_) {
-      if (!names.contains(wd)) inotify_rm_watch(events_, wd);
+    for (const auto& [wd, unused] : watched_) {
+      if (!watched.contains(wd)) inotify_rm_watch(events_, wd);
     }
-    names_ = std::move(names);
+    watched_ = std::move(watched);
+    watched_files_ = std::move(sorted);
     return watching;
   }
 
@@ -147,6 +182,11 @@ class HostChangeWaiter final : public ChangeWaiter {
     // deadline.
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(timeout.value_or(0));
+    // Time up tells nothing of what changed: everything is looked at.
+    const auto look_at_everything = [this](Wake wake) {
+      rewatch_ = true;
+      return wake;
+    };
     while (true) {
       int left = -1;
       if (timeout) {
@@ -158,27 +198,41 @@ class HostChangeWaiter final : public ChangeWaiter {
       pollfd fds[2] = {{signals_, POLLIN, 0}, {events_, POLLIN, 0}};
       const int ready = poll(fds, events_ >= 0 ? 2 : 1, left);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) return Wake::kChange;  // the poll interval is up
+      if (ready == 0) return look_at_everything(Wake::kFolderChange);
       if ((fds[0].revents & POLLIN) != 0) {
         signalfd_siginfo info{};
         if (read(signals_, &info, sizeof info) == sizeof info) {
-          return info.ssi_signo == SIGHUP ? Wake::kReload : Wake::kStop;
+          return info.ssi_signo == SIGHUP ? look_at_everything(Wake::kReload)
+                                          : Wake::kStop;
         }
       }
-      if (events_ >= 0 && (fds[1].revents & POLLIN) != 0 && drain_events()) {
-        return Wake::kChange;
+      if (events_ >= 0 && (fds[1].revents & POLLIN) != 0) {
+        const Relevance relevance = drain_events();
+        if (relevance == Relevance::kFolders) {
+          return look_at_everything(Wake::kFolderChange);
+        }
+        if (relevance == Relevance::kFiles) return Wake::kChange;
       }
       if (timeout && std::chrono::steady_clock::now() >= deadline) {
-        return Wake::kChange;
+        return look_at_everything(Wake::kFolderChange);
       }
     }
   }
 
  private:
-  // Reads every queued event; true when one concerns a file of interest
-  // (or a watched folder itself, or events were lost).
-  bool drain_events() {
-    bool relevant = false;
+  struct Watched {
+    std::string folder;
+    Names names;
+  };
+
+  // Reads every queued event and tells what they concern: a file of
+  // interest, or a folder on the way (a watched folder itself, a folder
+  // or link at a name on the way, or events lost).
+  Relevance drain_events() {
+    Relevance relevance = Relevance::kNone;
+    const auto at_least = [&relevance](Relevance r) {
+      relevance = std::max(relevance, r);
+    };
     alignas(inotify_event) char buffer[16 * 1024];
     ssize_t got;
     while ((got = read(events_, buffer, sizeof buffer)) > 0) {
@@ -187,18 +241,39 @@ class HostChangeWaiter final : public ChangeWaiter {
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED |
                             IN_Q_OVERFLOW)) != 0) {
-          relevant = true;
+          at_least(Relevance::kFolders);
           continue;
         }
-        const auto found = names_.find(event->wd);
-        if (event->len == 0 || found == names_.end()) continue;
-        if (found->second.contains(folded(event->name)) ||
-            (found->second.contains("") && event->name[0] != '.')) {
-          relevant = true;
+        const auto found = watched_.find(event->wd);
+        if (found == watched_.end()) continue;
+        const Watched& folder = found->second;
+        if (event->len == 0) {
+          // The watched folder's own owner or rights.
+          if ((event->mask & IN_ATTRIB) != 0) at_least(Relevance::kFolders);
+          continue;
+        }
+        const auto named = folder.names.find(folded(event->name));
+        if (named == folder.names.end()) {
+          if (folder.names.contains("") && event->name[0] != '.') {
+            at_least(Relevance::kFiles);
+          }
+          continue;
+        }
+        if (named->second == NameKind::kFolder ||
+            (event->mask & IN_ISDIR) != 0) {
+          at_least(Relevance::kFolders);
+          continue;
+        }
+        at_least(Relevance::kFiles);
+        // A file made anew or renamed into place may be a link, whose
+        // target's folder must be watched as well.
+        if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0 &&
+            is_link(folder.folder + "/" + event->name)) {
+          rewatch_ = true;
         }
       }
     }
-    return relevant;
+    return relevance;
   }
 
   int fallback_milliseconds() const {
@@ -211,7 +286,12 @@ class HostChangeWaiter final : public ChangeWaiter {
   std::optional<std::string> unwatchable_;
   // Whether a folder could not be watched at the last watch().
   bool falling_back_ = false;
-  std::map<int, std::set<std::string>> names_;
+  // Whether the watches must be found again at the next watch(), whatever
+  // files it is given.
+  bool rewatch_ = true;
+  // The files of the last watch(), sorted, each once.
+  std::vector<std::string> watched_files_;
+  std::map<int, Watched> watched_;
 };
 
 }  // namespace

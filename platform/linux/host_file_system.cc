@@ -216,10 +216,19 @@ Expected<Descriptor, FileError> open_regular(const Resolved& found,
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
+void HostFileSystem::keep_folders() {
+  if (kept_) return;
+  kept_ = {new KeptFolders, [](KeptFolders* kept) { delete kept; }};
+}
+
+void HostFileSystem::forget_folders() {
+  if (kept_) kept_->forget();
+}
+
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
   const ResolveRules rules = rules_for(access_, true);
-  auto found = resolve_path(path, rules);
+  auto found = resolve_path(path, rules, kept_.get());
   if (!found) return unexpected(found.error());
   auto fd = open_regular(*found, rules);
   if (!fd) return unexpected(fd.error());
@@ -230,7 +239,7 @@ HostFileSystem::open_for_reading(const std::string& path) {
 Expected<std::unique_ptr<OutputFile>, FileError>
 HostFileSystem::create_replacement(const std::string& path) {
   // A link at the screen's name is not followed: it is replaced.
-  auto found = resolve_path(path, rules_for(access_, false));
+  auto found = resolve_path(path, rules_for(access_, false), kept_.get());
   if (!found) return unexpected(found.error());
   const std::optional<struct stat>& replaced = found->info;
   // Seen now rather than at the rename, before anything is written.
@@ -278,7 +287,7 @@ HostFileSystem::create_replacement(const std::string& path) {
 
 Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
   // A link at the name is removed, not followed.
-  auto found = resolve_path(path, rules_for(access_, false));
+  auto found = resolve_path(path, rules_for(access_, false), kept_.get());
   if (!found) {
     if (found.error().problem == FileProblem::kFolderMissing) return false;
     return unexpected(found.error());
@@ -295,7 +304,7 @@ Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
 }
 
 std::optional<FileStamp> HostFileSystem::stamp(const std::string& path) {
-  const auto found = resolve_path(path, rules_for(access_, false));
+  const auto found = resolve_path(path, rules_for(access_, false), kept_.get());
   if (!found || !found->info || !S_ISREG(found->info->st_mode)) {
     return std::nullopt;
   }

@@ -128,6 +128,15 @@ std::optional<std::string> link_target(int link, const struct stat& info) {
 
 }  // namespace
 
+const KeptFolders::Folder* KeptFolders::find(std::string_view folder) const {
+  const auto found = folders_.find(folder);
+  return found == folders_.end() ? nullptr : &found->second;
+}
+
+void KeptFolders::keep(std::string folder, Folder kept) {
+  folders_.insert_or_assign(std::move(folder), std::move(kept));
+}
+
 FileProblem problem_of_kind(mode_t mode) {
   if (S_ISREG(mode)) return FileProblem::kOther;
   if (S_ISDIR(mode)) return FileProblem::kIsAFolder;
@@ -190,7 +199,8 @@ std::optional<FileError> refused_by_rules(const ResolveRules& rules,
 }
 
 Expected<Resolved, FileError> resolve_path(const std::string& path,
-                                           const ResolveRules& rules) {
+                                           const ResolveRules& rules,
+                                           KeptFolders* kept) {
   std::string shown = path;
   const auto refusal = [&](int error) {
     return unexpected(file_error(error, shown, rules.user));
@@ -206,14 +216,50 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
     }
     return refused_by_rules(rules, info, shown, start);
   };
-  if (auto failed = start_at(absolute ? "/" : ".")) {
-    return unexpected(std::move(*failed));
+  // The folder that holds the last name as given, which a kept folder may
+  // stand for: where the last name is a name (not "", "." or "..").
+  const std::size_t last_separator = path.find_last_of('/');
+  const bool keeps = kept != nullptr && last_separator != std::string::npos &&
+                     last_separator + 1 < path.size() &&
+                     !is_dot_name(path.substr(last_separator + 1));
+  const std::string_view given_folder =
+      keeps ? std::string_view(path).substr(0, last_separator) : "";
+  const KeptFolders::Folder* hit = keeps ? kept->find(given_folder) : nullptr;
+  if (hit) {
+    // Judged again as it is now: a folder removed since (its events not
+    // read yet) or handed to another owner is walked to afresh.
+    struct stat info {};
+    if (fstat(hit->descriptor.get(), &info) != 0 || info.st_nlink == 0 ||
+        refused_by_rules(rules, info, hit->shown, hit->shown)) {
+      hit = nullptr;
+    }
   }
   Steps steps;
   steps.reserve(16);
-  push_names(steps, path, false);
   // The end of the shown path up to the name last walked through.
   std::size_t shown_end = absolute ? 1 : 0;
+  if (hit) {
+    folder = Descriptor(fcntl(hit->descriptor.get(), F_DUPFD_CLOEXEC, 0));
+    if (!folder.is_open()) return refusal(errno);
+    shown = hit->shown + path.substr(last_separator + 1);
+    shown_end = hit->shown.size();
+    steps.push_back({path.substr(last_separator + 1), hit->shown.size()});
+  } else {
+    if (auto failed = start_at(absolute ? "/" : ".")) {
+      return unexpected(std::move(*failed));
+    }
+    push_names(steps, path, false);
+  }
+  // The folder that holds the last name as given, kept for the next walk
+  // where it was walked to now.
+  const auto keep_folder = [&](const Descriptor& holder, std::size_t size) {
+    if (!keeps || hit) return;
+    Descriptor copy(fcntl(holder.get(), F_DUPFD_CLOEXEC, 0));
+    if (copy.is_open()) {
+      kept->keep(std::string(given_folder),
+                 {std::move(copy), shown.substr(0, size)});
+    }
+  };
   int links = 0;
   while (!steps.empty()) {
     Step step = std::move(steps.back());
@@ -236,6 +282,9 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
     const int failed = open_step(folder.get(), step, shown, object, info);
     const std::string at = shown.substr(0, shown_end);
     if (failed == ENOENT) {
+      if (last && step.shown_at != std::string::npos) {
+        keep_folder(folder, folder_size);
+      }
       if (last || rules.stop_at_missing) return free_name();
       return unexpected(problem(FileProblem::kFolderMissing, shown, at));
     }
@@ -258,6 +307,7 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
       continue;
     }
     if (last) {
+      if (step.shown_at != std::string::npos) keep_folder(folder, folder_size);
       return Resolved{std::move(folder), std::move(step.name),
                       std::move(object), info,
                       std::move(shown),  folder_size};

@@ -7,13 +7,15 @@
 // descriptors: whatever is done next acts on the objects judged here,
 // never on a second look by name.
 //
-// Nothing is kept from one walk to the next: each starts again from the
-// root (or the working folder), with the rights the process has now.
+// Nothing is kept from one walk to the next, unless a long-running
+// program asks for it (KeptFolders): each starts again from the root (or
+// the working folder), with the rights the process has now.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,11 +72,39 @@ struct Resolved {
   std::size_t shown_folder_size = 0;
 };
 
+// The folders that walks ended in, kept open by a program that runs on
+// (vemo-watch), so that its next walk to a name in one of them starts
+// there instead of at the root: it walks the same few paths at every
+// change of the board's files. Each folder was judged by the walk that
+// found it, under the rules it was walked with; the program forgets them
+// all whenever a folder on the way may have changed (moved, deleted, a
+// link re-pointed, its owner or rights changed), which the file system's
+// events tell it, and whenever the rules change.
+class KeptFolders {
+ public:
+  struct Folder {
+    Descriptor descriptor;  // opened O_PATH
+    // The folder's path as the walk showed it, up to its last separator.
+    std::string shown;
+  };
+  // The folder kept for `folder` (the path as given, without the
+  // separator after it), or nothing.
+  const Folder* find(std::string_view folder) const;
+  void keep(std::string folder, Folder kept);
+  void forget() { folders_.clear(); }
+
+ private:
+  std::map<std::string, Folder, std::less<>> folders_;
+};
+
 // Walks `path` under `rules`. Fails with where and why: a folder on the
 // way missing or a file in its place, a refusal of the kernel, a link or
-// object the rules refuse, or links that loop.
+// object the rules refuse, or links that loop. With `kept`, a walk to a
+// name in a kept folder starts there, and the folder that holds the last
+// name is kept for the next walk.
 Expected<Resolved, FileError> resolve_path(const std::string& path,
-                                           const ResolveRules& rules);
+                                           const ResolveRules& rules,
+                                           KeptFolders* kept = nullptr);
 
 // Why `rules` refuse the object whose status is `info`, reached at `at`
 // on the way along `shown`, if they do: the one predicate of the walk,

@@ -84,6 +84,60 @@ TEST(ResolvePath, TheLinkRuleDoesNotDependOnWhatRanBefore) {
   EXPECT_EQ(*second, "second");
 }
 
+// A kept folder stands for its path until it is forgotten, with the same
+// letter case and shown path as a walk from the root gives; one removed
+// since, or handed to another user where root uses only its own, is
+// walked to afresh and judged as at a first walk.
+TEST(ResolvePath, AKeptFolderIsUsedUntilForgottenOrGone) {
+  const testing::TemporaryDirectory dir;
+  dir.write("Ra/Config.Ra", "first");
+  KeptFolders kept;
+  const auto walk = [&](const std::string& written) {
+    return resolve_path(dir / written, {}, &kept);
+  };
+  for (const char* written : {"RA/CONFIG.RA", "ra/config.ra"}) {
+    SCOPED_TRACE(written);
+    const auto found = walk(written);
+    ASSERT_TRUE(found) << describe(found.error());
+    EXPECT_EQ(found->shown, dir / "Ra/Config.Ra");
+    EXPECT_EQ(found->shown_folder_size, (dir / "Ra/").size());
+  }
+  // The same path as given, a second time: from the kept folder, which
+  // still reaches the folder moved away.
+  fs::rename(dir / "Ra", dir / "Old");
+  dir.write("RA/CONFIG.RA", "second");
+  const auto moved = walk("RA/CONFIG.RA");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->shown, dir / "Ra/Config.Ra");
+  const auto name_free = walk("RA/NETADDR1.ANS");
+  ASSERT_TRUE(name_free);
+  EXPECT_EQ(name_free->shown, dir / "Ra/NETADDR1.ANS");
+  kept.forget();
+  const auto fresh = walk("RA/CONFIG.RA");
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->shown, dir / "RA/CONFIG.RA");
+
+  fs::remove_all(dir / "RA");
+  dir.write("RA/CONFIG.RA", "third");
+  const auto again = walk("RA/CONFIG.RA");
+  ASSERT_TRUE(again);
+  struct stat now {
+  }, found{};
+  ASSERT_EQ(stat((dir / "RA").c_str(), &now), 0);
+  ASSERT_EQ(fstat(again->folder.get(), &found), 0);
+  EXPECT_EQ(found.st_ino, now.st_ino);
+
+  if (geteuid() != 0) return;
+  ResolveRules roots;
+  roots.trust = Trust::kRootsOnly;
+  ASSERT_TRUE(resolve_path(dir / "RA/CONFIG.RA", roots, &kept));
+  ASSERT_EQ(lchown((dir / "RA").c_str(), 65534, 65534), 0);
+  const auto handed_over = resolve_path(dir / "RA/CONFIG.RA", roots, &kept);
+  ASSERT_FALSE(handed_over);
+  EXPECT_EQ(handed_over.error().problem, FileProblem::kOthersObject);
+  EXPECT_EQ(handed_over.error().at, dir / "RA");
+}
+
 // Where root uses only its own, a folder, link or file of another user,
 // on the way or at the end, is refused with its owner's name; choosing
 // whose rights to use, only links are judged.

@@ -269,6 +269,10 @@ class HostOutputFile final : public OutputFile {
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
+// Only the watcher keeps folders, and it runs on Linux alone.
+void HostFileSystem::keep_folders() {}
+void HostFileSystem::forget_folders() {}
+
 // Only the watcher compares screens by their stamps, and it runs on Linux
 // alone; here a screen is always compared by its bytes.
 std::optional<FileStamp> HostFileSystem::stamp(const std::string&) {
