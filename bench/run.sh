@@ -25,6 +25,7 @@ trap 'rm -rf "$work"' EXIT
 "$cc" -O2 -o "$work/peak_memory" "$here/peak_memory.c"
 "$cc" -O2 -static -o "$work/file_floor" "$here/file_floor.c"
 "$cc" -O2 -o "$work/paired_runs" "$here/paired_runs.c"
+"$cc" -O2 -o "$work/watch_floor" "$here/watch_floor.c"
 
 # Boards: the sample, and the same with a 50 MB USERON.BBS.
 cp -r "$here/../sample/c" "$work/small"
@@ -124,7 +125,9 @@ row "vemo: screen, 2 MB colour file" "$work/small" \
 row "vemo: screen, 1 MB colour, 50 MB USERON.BBS" "$work/large" \
   "$vemo" 1 @bbs.example.org '/CC:\RA\MEGA1.COL'
 
-# vemo-watch: how soon a new caller's screen is in place, beside a vemo
-# process start, its idle wake-ups and its memory (about a minute).
+# vemo-watch: how soon a new caller's screen is in place, beside the
+# least a watcher can do and a vemo process start, taken in turn; then its
+# idle wake-ups and its memory (about two minutes).
 echo
-"${WATCH_LATENCY:-$here/../build/watch_latency}" "$(dirname "$vemo")"
+"${WATCH_LATENCY:-$here/../build/watch_latency}" "$(dirname "$vemo")" \
+  "$work/watch_floor"

@@ -1,9 +1,11 @@
 // How soon vemo-watch has a caller's screen in place after the board
-// writes the caller's record, side by side with what a batch file pays to
-// start vemo for the same node; then its wake-ups when idle and its
-// resident memory, after 1,000 and after 100,000 changes.
+// writes the caller's record, side by side with the least a watcher can
+// do (bench/watch_floor.c, where given) and with what a batch file pays to
+// start vemo for the same node, all three taken in turn; then its
+// wake-ups when idle and its resident memory, after 1,000 and after
+// 100,000 changes.
 //
-//   build/watch_latency [build-directory]
+//   build/watch_latency [build-directory [watch-floor]]
 //
 // It reports; it passes or fails nothing.
 #include <fcntl.h>
@@ -76,22 +78,26 @@ void write_record(const std::string& useron, int node,
   close(fd);
 }
 
-// Waits until the screen of `node` has been renamed into place holding
-// `address`: each screen put in place is one IN_MOVED_TO event in the text
-// folder, and one read may bring several.
-void wait_for_screen(int events, const std::string& folder, int node,
-                     const std::string& address) {
+// Waits until the screen of `node` in the folder watched as `watch` has
+// been renamed into place holding `expected`, and returns when the rename
+// was seen: each screen put in place is one IN_MOVED_TO event, and one
+// read may bring several. The screen is read after the time is taken, as
+// reading it is no part of the delay.
+Clock::time_point wait_for_screen(int events, int watch,
+                                  const std::string& folder, int node,
+                                  const std::string& expected) {
   const std::string name = "NETADDR" + std::to_string(node) + ".ANS";
   alignas(inotify_event) char buffer[4096];
   while (true) {
     const ssize_t got = read(events, buffer, sizeof buffer);
+    const auto seen = Clock::now();
     if (got <= 0) die("inotify read");
     bool ours = false;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 &&
-          name == event->name) {
+      if (event->wd == watch && (event->mask & IN_MOVED_TO) != 0 &&
+          event->len > 0 && name == event->name) {
         ours = true;
       }
     }
@@ -99,7 +105,7 @@ void wait_for_screen(int events, const std::string& folder, int node,
     std::ifstream screen(folder + "/" + name, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(screen)),
                             std::istreambuf_iterator<char>());
-    if (bytes.find(address) != std::string::npos) return;
+    if (bytes.find(expected) != std::string::npos) return seen;
   }
 }
 
@@ -138,13 +144,50 @@ double microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
 }
 
-void report(const char* what, std::vector<double> times) {
+double at(std::vector<double> times, double quantile) {
   std::sort(times.begin(), times.end());
-  const auto at = [&](double q) {
-    return times[static_cast<std::size_t>(q * (times.size() - 1))];
-  };
-  std::printf("%-44s %8zu %10.1f %10.1f %10.1f\n", what, times.size(), at(0.5),
-              at(0.99), times.back());
+  return times[static_cast<std::size_t>(quantile * (times.size() - 1))];
+}
+
+// One row: the count, median, 99th percentile and largest, and the median
+// and 99th percentile as parts of `whole` (vemo's median).
+void report(const char* what, const std::vector<double>& times, double whole) {
+  std::printf("%-40s %6zu %9.1f %9.1f %9.1f %7.2f %7.2f\n", what, times.size(),
+              at(times, 0.5), at(times, 0.99), at(times, 1.0),
+              at(times, 0.5) / whole, at(times, 0.99) / whole);
+}
+
+// A board in a folder of its own: RA with CONFIG.RA and nine callers in
+// USERON.BBS, and its text folder.
+struct TestBoard {
+  std::string ra, text, useron;
+  int watch = -1;  // the text folder's watch
+};
+
+TestBoard make_board(const std::string& scratch, const std::string& name,
+                     int events) {
+  const std::string root = scratch + "/" + name;
+  TestBoard board{root + "/RA", root + "/TXT", root + "/RA/USERON.BBS"};
+  fs::create_directories(board.ra);
+  fs::create_directories(board.text);
+  std::ofstream(board.ra + "/CONFIG.RA", std::ios::binary)
+      << vemo::radata::encode_config(board.text);
+  std::vector<vemo::radata::NodeUser> users(9, {"Somebody", "h"});
+  std::ofstream(board.useron, std::ios::binary)
+      << vemo::radata::encode_useron(users);
+  board.watch = inotify_add_watch(events, board.text.c_str(), IN_MOVED_TO);
+  if (board.watch < 0) die("inotify");
+  return board;
+}
+
+void wait_for_every_screen(const TestBoard& board) {
+  for (int node = 1; node <= 9; ++node) {
+    // Written at start in any order: each is looked for on its own.
+    while (
+        !fs::exists(board.text + "/NETADDR" + std::to_string(node) + ".ANS")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
 }
 
 }  // namespace
@@ -153,83 +196,98 @@ int main(int argc, char** argv) {
   const std::string build = argc > 1 ? argv[1] : "build";
   const std::string watch = fs::absolute(build + "/vemo-watch");
   const std::string vemo = fs::absolute(build + "/vemo");
-  // The board in TMPDIR (or /tmp): on a disk, each screen's fsync is much
-  // of what both sides pay; on a tmpfs, nothing.
+  const std::string floor = argc > 2 ? fs::absolute(argv[2]).string() : "";
+  // The boards in TMPDIR (or /tmp): on a disk, each screen's fsync is much
+  // of what every side pays; on a tmpfs, nothing.
   const char* tmpdir = std::getenv("TMPDIR");
   std::string scratch =
       std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") +
       "/vemo-bench-XXXXXX";
   if (mkdtemp(scratch.data()) == nullptr) die("mkdtemp");
-  const std::string board = scratch;
-  fs::create_directories(board + "/RA");
-  fs::create_directories(board + "/TXT");
-  std::ofstream(board + "/RA/CONFIG.RA", std::ios::binary)
-      << vemo::radata::encode_config(board + "/TXT");
-  std::vector<vemo::radata::NodeUser> users(9, {"Somebody", "h"});
-  std::ofstream(board + "/RA/USERON.BBS", std::ios::binary)
-      << vemo::radata::encode_useron(users);
-  const std::string useron = board + "/RA/USERON.BBS";
-  const std::vector<std::string> environment = {"RA=" + board + "/RA"};
-
   const int events = inotify_init1(IN_CLOEXEC);
-  if (events < 0 ||
-      inotify_add_watch(events, (board + "/TXT").c_str(), IN_MOVED_TO) < 0) {
-    die("inotify");
-  }
-  const pid_t watcher = start({watch, "@bbs.example.org"}, environment, true);
-  const std::string text_folder = board + "/TXT";
-  for (int node = 1; node <= 9; ++node) {
-    // Written at start in any order: each is looked for on its own.
-    while (
-        !fs::exists(text_folder + "/NETADDR" + std::to_string(node) + ".ANS")) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  if (events < 0) die("inotify");
+  // One board for each: the watcher's, the floor's, and vemo's own, so
+  // that no side sees the others' screens.
+  const TestBoard watched = make_board(scratch, "watched", events);
+  const TestBoard floored = make_board(scratch, "floored", events);
+  const TestBoard run = make_board(scratch, "run", events);
+
+  const pid_t watcher =
+      start({watch, "@bbs.example.org"}, {"RA=" + watched.ra}, true);
+  wait_for_every_screen(watched);
+  pid_t floor_pid = -1;
+  if (!floor.empty()) {
+    floor_pid = start({floor, floored.ra, floored.text}, {}, true);
+    wait_for_every_screen(floored);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   drain(events);
 
+  // One caller's record written, and the time until the screen is in
+  // place: the watcher's screen holds the address, the floor's the name.
+  int serial = 0;
+  const auto change = [&](const TestBoard& board, bool is_floor) {
+    const int node = 1 + serial % 9;
+    const std::string name = "Caller " + std::to_string(serial++);
+    write_record(board.useron, node, name);
+    const auto closed = Clock::now();
+    const auto seen = wait_for_screen(events, board.watch, board.text, node,
+                                      is_floor ? name : address_of(name));
+    return microseconds(seen - closed);
+  };
+  const auto run_vemo = [&](int i) {
+    const auto before = Clock::now();
+    const pid_t pid =
+        start({vemo, std::to_string(1 + i % 9), "@bbs.example.org"},
+              {"RA=" + run.ra}, true);
+    waitpid(pid, nullptr, 0);
+    return microseconds(Clock::now() - before);
+  };
+
   // Callers one after another as fast as the screens appear, where each
   // change finds the watcher still at the end of the one before (checking
-  // the other screens, watching again); then with 5 ms between them, as
-  // callers of a board come (seconds apart, in truth).
-  const auto changes = [&](std::chrono::milliseconds apart,
-                           const std::string& prefix) {
-    std::vector<double> watched;
-    for (int i = 0; i < kChanges; ++i) {
-      const int node = 1 + i % 9;
-      const std::string name = prefix + std::to_string(i);
-      std::this_thread::sleep_for(apart);
-      write_record(useron, node, name);
-      const auto closed = Clock::now();
-      wait_for_screen(events, text_folder, node, address_of(name));
-      watched.push_back(microseconds(Clock::now() - closed));
+  // the other screens, watching again), in blocks of ten for each side in
+  // turn.
+  std::vector<double> watch_back, floor_back, watch_apart, floor_apart, started;
+  constexpr int kBlock = 10;
+  for (int i = 0; i < kChanges; i += kBlock) {
+    for (int j = 0; j < kBlock; ++j)
+      watch_back.push_back(change(watched, false));
+    for (int j = 0; floor_pid > 0 && j < kBlock; ++j) {
+      floor_back.push_back(change(floored, true));
     }
-    return watched;
-  };
-  const std::vector<double> back_to_back =
-      changes(std::chrono::milliseconds(0), "Caller ");
-  const std::vector<double> apart =
-      changes(std::chrono::milliseconds(5), "Apart ");
-  const long rss_early = status_field(watcher, "VmRSS");
-
-  std::vector<double> started;
-  for (int i = 0; i < kChanges; ++i) {
-    const auto before = Clock::now();
-    const pid_t run =
-        start({vemo, std::to_string(1 + i % 9), "@bbs.example.org"},
-              environment, true);
-    waitpid(run, nullptr, 0);
-    started.push_back(microseconds(Clock::now() - before));
   }
-  // vemo's own screens went into the same folder; their events are not the
-  // watcher's.
+  // Then 5 ms apart, as callers of a board come (seconds apart, in
+  // truth), each side in turn with a vemo run beside them.
+  const auto pause = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  for (int i = 0; i < kChanges; ++i) {
+    pause();
+    watch_apart.push_back(change(watched, false));
+    if (floor_pid > 0) {
+      pause();
+      floor_apart.push_back(change(floored, true));
+    }
+    pause();
+    started.push_back(run_vemo(i));
+  }
   drain(events);
 
-  std::printf("%-44s %8s %10s %10s %10s\n", "from the record's close (us)",
-              "count", "median", "p99", "max");
-  report("vemo-watch: new screen, changes back to back", back_to_back);
-  report("vemo-watch: new screen, changes 5 ms apart", apart);
-  report("vemo: process start to exit", started);
+  const double whole = at(started, 0.5);
+  std::printf("%-40s %6s %9s %9s %9s %7s %7s\n", "from the record's close (us)",
+              "count", "median", "p99", "max", "med/run", "p99/run");
+  report("vemo-watch: changes back to back", watch_back, whole);
+  if (floor_pid > 0)
+    report("watch floor: changes back to back", floor_back, whole);
+  report("vemo-watch: changes 5 ms apart", watch_apart, whole);
+  if (floor_pid > 0)
+    report("watch floor: changes 5 ms apart", floor_apart, whole);
+  report("vemo: process start to exit", started, whole);
+  if (floor_pid > 0) {
+    kill(floor_pid, SIGTERM);
+    waitpid(floor_pid, nullptr, 0);
+  }
 
   const long before_quiet = wake_ups(watcher);
   std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -237,12 +295,8 @@ int main(int argc, char** argv) {
   std::printf("wake-ups of vemo-watch in 3 s with nothing changing: %ld\n",
               quiet);
 
-  for (int i = 0; i < kLongRun; ++i) {
-    const int node = 1 + i % 9;
-    const std::string name = "Long " + std::to_string(i);
-    write_record(useron, node, name);
-    wait_for_screen(events, text_folder, node, address_of(name));
-  }
+  const long rss_early = status_field(watcher, "VmRSS");
+  for (int i = 0; i < kLongRun; ++i) change(watched, false);
   std::printf(
       "resident memory of vemo-watch: %ld KiB after %d changes, "
       "%ld KiB after %d more (peak %ld KiB)\n",
@@ -254,6 +308,6 @@ int main(int argc, char** argv) {
   waitpid(watcher, &status, 0);
   std::printf("vemo-watch ended with status %d\n",
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  fs::remove_all(board);
+  fs::remove_all(scratch);
   return 0;
 }
