@@ -134,6 +134,11 @@ const KeptFolders::Folder* KeptFolders::find(std::string_view folder) const {
 }
 
 void KeptFolders::keep(std::string folder, Folder kept) {
+  // A board's files lie in a handful of folders. More means paths that
+  // keep changing (CONFIG.RA edited again and again over months): the
+  // folders kept for the old ones are let go rather than held open.
+  constexpr std::size_t kMostKept = 32;
+  if (folders_.size() >= kMostKept) folders_.clear();
   folders_.insert_or_assign(std::move(folder), std::move(kept));
 }
 
