@@ -104,10 +104,18 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::FolderLock> lock;
   std::string locked_folder;
   std::string lock_problem;
+  // Whether a folder on the way to the board's files may have changed
+  // since they were last read (see below).
+  bool folders_changed = true;
   driver::NodeScreens screens(
       environment, files, log, *system_folder, command->request,
       [&](const std::string& folder) -> std::optional<std::string> {
-        if (lock && folder == locked_folder) return std::nullopt;
+        // A text folder replaced by another under the same name is a new
+        // folder, whose lock is taken anew.
+        if (lock && folder == locked_folder &&
+            (!folders_changed || lock->guards(folder))) {
+          return std::nullopt;
+        }
         auto taken = platform::lock_folder(folder, *access);
         if (!taken) {
           if (taken.error().held_by_another) return taken.error().text;
@@ -135,7 +143,6 @@ int main(int argc, char** argv) {
   // then costs the board's files read and one screen written, not a walk
   // from the root for each file.
   files.keep_folders();
-  bool folders_changed = true;
   while (true) {
     if (folders_changed) {
       files.forget_folders();

@@ -16,6 +16,9 @@ namespace vemo::platform {
 class FolderLock {
  public:
   virtual ~FolderLock() = default;
+  // Whether the lock file at host path `folder` is still the one held: a
+  // folder or lock file put in its place since is not locked by it.
+  virtual bool guards(const std::string& folder) const = 0;
 };
 
 // Why a lock was not taken, in a sentence for the log.

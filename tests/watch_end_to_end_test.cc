@@ -148,7 +148,8 @@ TEST(Watch, UseronReplacedDeletedAndCreatedAgain) {
 
 // The folders walked to are kept open only while they stay where they
 // are: the text folder moved away and made anew gets the screens, and the
-// old one keeps what it had.
+// old one keeps what it had. The new folder is locked too, so that a
+// second watcher is refused there as well.
 TEST(Watch, ATextFolderMovedAwayAndMadeAgain) {
   const Board board;
   Watcher watcher = start(board);
@@ -159,6 +160,13 @@ TEST(Watch, ATextFolderMovedAwayAndMadeAgain) {
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "next.caller@abc.de"); }))
       << watcher.log();
   EXPECT_TRUE(shows(board, 2, "ann.lee@abc.de", "OLD"));
+  Watcher second = start(board);
+  ASSERT_TRUE(eventually([&] { return !second.running(); })) << second.log();
+  EXPECT_EQ(second.stop(), 1);
+  EXPECT_NE(second.log().find("another vemo-watch (process " +
+                              std::to_string(watcher.pid()) + ")"),
+            std::string::npos)
+      << second.log();
   EXPECT_EQ(watcher.stop(), 0);
 }
 

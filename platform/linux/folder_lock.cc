@@ -18,24 +18,44 @@ namespace {
 
 constexpr std::string_view kLockName = ".vemo-watch.lock";
 
+ResolveRules lock_rules(const BoardAccess& access) {
+  ResolveRules rules;
+  rules.trust = access.only_roots_files ? Trust::kRootsOnly : Trust::kOwnRights;
+  rules.follow_last_link = false;
+  rules.user = access.user;
+  return rules;
+}
+
+std::string lock_path(const std::string& folder) {
+  return folder + "/" + std::string(kLockName);
+}
+
 class HeldLock final : public FolderLock {
  public:
-  explicit HeldLock(Descriptor fd) : fd_(std::move(fd)) {}
+  HeldLock(Descriptor fd, const struct stat& info, ResolveRules rules)
+      : fd_(std::move(fd)), info_(info), rules_(std::move(rules)) {}
+
+  bool guards(const std::string& folder) const override {
+    // Looked at through O_PATH only: closing any other descriptor of the
+    // lock file would let the lock go.
+    const auto found = resolve_path(lock_path(folder), rules_);
+    return found && found->info && found->info->st_dev == info_.st_dev &&
+           found->info->st_ino == info_.st_ino;
+  }
 
  private:
   // Closing the file lets the lock go.
   Descriptor fd_;
+  struct stat info_;
+  ResolveRules rules_;
 };
 
 }  // namespace
 
 Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
     const std::string& folder, const BoardAccess& access) {
-  ResolveRules rules;
-  rules.trust = access.only_roots_files ? Trust::kRootsOnly : Trust::kOwnRights;
-  rules.follow_last_link = false;
-  rules.user = access.user;
-  const std::string path = folder + "/" + std::string(kLockName);
+  const ResolveRules rules = lock_rules(access);
+  const std::string path = lock_path(folder);
   auto found = resolve_path(path, rules);
   const auto cannot = [&](const FileError& error) {
     return unexpected(LockRefusal{false, "cannot lock the text folder - " +
@@ -75,7 +95,8 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
                   (known ? std::to_string(holder.l_pid) : "unknown") +
                   ") keeps the screens in " + folder});
   }
-  return std::unique_ptr<FolderLock>(std::make_unique<HeldLock>(std::move(fd)));
+  return std::unique_ptr<FolderLock>(
+      std::make_unique<HeldLock>(std::move(fd), info, rules));
 }
 
 }  // namespace vemo::platform
