@@ -182,7 +182,8 @@ class HostChangeWaiter final : public ChangeWaiter {
     // deadline.
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(timeout.value_or(0));
-    // Time up tells nothing of what changed: everything is looked at.
+    // Where more than the files may have changed (time up, which tells
+    // nothing, a folder on the way, a reload), every watch is found again.
     const auto look_at_everything = [this](Wake wake) {
       rewatch_ = true;
       return wake;
