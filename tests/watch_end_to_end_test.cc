@@ -463,6 +463,20 @@ TEST(Watch, AUseronLinkedIntoAnotherFolder) {
   EXPECT_TRUE(eventually([&] {
     return shows(board, 2, "through.link@abc.de");
   })) << watcher.log();
+
+  // The link replaced by one into a third folder: that folder is watched
+  // from then on.
+  board.dir.write("THIRD/USERON.BBS",
+                  radata::encode_useron({{"John Smith", ""}, {"Moved", ""}}));
+  fs::create_symlink("../THIRD/USERON.BBS", board.dir / "RA/USERON.NEW");
+  fs::rename(board.dir / "RA/USERON.NEW", board.dir / "RA/USERON.BBS");
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "moved@abc.de"); }))
+      << watcher.log();
+  write_record_in_place(board.dir, 2, {"Third Folder", ""},
+                        board.dir / "THIRD/USERON.BBS");
+  EXPECT_TRUE(eventually([&] {
+    return shows(board, 2, "third.folder@abc.de");
+  })) << watcher.log();
   EXPECT_EQ(watcher.stop(), 0);
 }
 
