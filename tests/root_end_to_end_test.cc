@@ -358,48 +358,47 @@ TEST(AsRoot, TheWatcherEndsWhenTheBoardsFolderChangesHands) {
   EXPECT_FALSE(fs::exists(b.board("TXT/NETADDR1.ANS")));
 }
 
-// Handed over in place, with nothing moved: the folder's own change of
-// owner ends the watcher just as well.
-TEST(AsRoot, TheWatcherEndsWhenTheBoardsFolderIsHandedOver) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
-  const Board board;
-  Watcher watcher({"@abc.de"}, board.environment());
-  ASSERT_TRUE(eventually([&] {
-    return fs::exists(board.dir / "TXT/NETADDR1.ANS");
-  })) << watcher.log();
-  ASSERT_EQ(chown((board.dir / "RA").c_str(), kNobody, kNobody), 0);
-  EXPECT_TRUE(eventually([&] { return !watcher.running(); })) << watcher.log();
-  EXPECT_EQ(watcher.stop(SIGTERM), 1) << watcher.log();
-  EXPECT_NE(watcher.log().find(board.dir / "RA" +
-                               " belongs to nobody now, no longer to root"),
-            std::string::npos)
-      << watcher.log();
-}
-
 // Nothing a warm watcher walked before is trusted again: the board's
-// folder replaced by another user's link to it is refused, as at a start.
-TEST(AsRoot, AWarmWatcherRefusesAFolderReplacedByAnotherUsersLink) {
+// folder handed to another user in place, or replaced by another user's
+// link to it, ends the watcher with why, as at a start.
+TEST(AsRoot, AWarmWatcherEndsWhenTheBoardsFolderIsNoLongerRoots) {
   if (const std::string why = board_user_unavailable(); !why.empty()) {
     GTEST_SKIP() << why;
   }
-  const Board board;
-  Watcher watcher({"@abc.de"}, board.environment());
-  ASSERT_TRUE(eventually([&] {
-    return fs::exists(board.dir / "TXT/NETADDR1.ANS");
-  })) << watcher.log();
-  fs::create_directory_symlink(board.dir / "REAL", board.dir / "NEW");
-  ASSERT_EQ(lchown((board.dir / "NEW").c_str(), kNobody, kNobody), 0);
-  fs::rename(board.dir / "RA", board.dir / "REAL");
-  fs::rename(board.dir / "NEW", board.dir / "RA");
-  EXPECT_TRUE(eventually([&] { return !watcher.running(); })) << watcher.log();
-  EXPECT_EQ(watcher.stop(SIGTERM), 1) << watcher.log();
-  EXPECT_NE(watcher.log().find(board.dir / "RA" +
-                               " is a symbolic link of nobody, which root "
-                               "does not follow"),
-            std::string::npos)
-      << watcher.log();
+  const struct {
+    const char* what;
+    std::function<void(const Board&)> change;
+    std::string logged;
+  } cases[] = {
+      {"handed over",
+       [](const Board& board) {
+         ASSERT_EQ(chown((board.dir / "RA").c_str(), kNobody, kNobody), 0);
+       },
+       " belongs to nobody now, no longer to root"},
+      {"replaced by a link",
+       [](const Board& board) {
+         fs::create_directory_symlink(board.dir / "REAL", board.dir / "NEW");
+         ASSERT_EQ(lchown((board.dir / "NEW").c_str(), kNobody, kNobody), 0);
+         fs::rename(board.dir / "RA", board.dir / "REAL");
+         fs::rename(board.dir / "NEW", board.dir / "RA");
+       },
+       " is a symbolic link of nobody, which root does not follow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Board board;
+    Watcher watcher({"@abc.de"}, board.environment());
+    ASSERT_TRUE(eventually([&] {
+      return fs::exists(board.dir / "TXT/NETADDR1.ANS");
+    })) << watcher.log();
+    c.change(board);
+    EXPECT_TRUE(eventually([&] { return !watcher.running(); }))
+        << watcher.log();
+    EXPECT_EQ(watcher.stop(SIGTERM), 1) << watcher.log();
+    EXPECT_NE(watcher.log().find(board.dir / "RA" + c.logged),
+              std::string::npos)
+        << watcher.log();
+  }
 }
 
 // RA a link that the sysop points at another folder of the same user's:
