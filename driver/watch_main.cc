@@ -111,9 +111,15 @@ int main(int argc, char** argv) {
       environment, files, log, *system_folder, command->request,
       [&](const std::string& folder) -> std::optional<std::string> {
         // A text folder replaced by another under the same name is a new
-        // folder, whose lock is taken anew.
-        if (lock && folder == locked_folder &&
-            (!folders_changed || lock->guards(folder))) {
+        // folder, whose lock is taken anew; one named another way (another
+        // letter case, through a link) may be the folder already locked,
+        // whose lock file must not be opened a second time: closing that
+        // descriptor would let the lock go.
+        if (lock && folder == locked_folder && !folders_changed) {
+          return std::nullopt;
+        }
+        if (lock && lock->guards(folder)) {
+          locked_folder = folder;
           return std::nullopt;
         }
         auto taken = platform::lock_folder(folder, *access);

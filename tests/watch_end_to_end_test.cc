@@ -371,6 +371,14 @@ TEST(Watch, ASecondWatcherOfTheSameTextFolderIsRefused) {
             std::string::npos)
       << second.log();
   EXPECT_TRUE(first.running());
+  // The same folder named in other letters keeps its one lock.
+  board.dir.write("RA/CONFIG.RA", radata::encode_config(board.dir / "txt"));
+  ASSERT_TRUE(eventually([&] {
+    return first.log().find("txt\\NETADDR1.ANS") != std::string::npos;
+  })) << first.log();
+  Watcher again = start(board);
+  ASSERT_TRUE(eventually([&] { return !again.running(); })) << again.log();
+  EXPECT_EQ(again.stop(), 1) << again.log();
   // Once the first has ended, another may start.
   EXPECT_EQ(first.stop(), 0);
   Watcher third = start(board);
