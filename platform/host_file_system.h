@@ -36,7 +36,7 @@ class HostFileSystem final : public FileSystem {
   // change (vemo-watch): the folders that hold them are kept open from now
   // on, so that each is walked to once rather than at every call, until
   // forget_folders(). It calls that whenever a folder on the way may have
-  // changed. A host whose paths cost little to walk keeps nothing.
+  // changed. Only Linux, where the watcher runs, keeps any.
   void keep_folders();
   void forget_folders();
 
