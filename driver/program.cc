@@ -104,6 +104,12 @@ int run_program(Arguments args, platform::Host& host) {
     }
     fail(console, board.error());
   }
+  // A lack of memory from here on is a failure like any other.
+  const std::function<void(Fatal, std::string_view)> fail_for_memory =
+      [&](Fatal fatal, std::string_view line) {
+        fail_in(board->screen_folder, fatal, line);
+      };
+  fail_when_out_of_memory_with(fail_for_memory);
 
   if (!is_valid_host_argument(args[1])) {
     fail_in(board->screen_folder, Fatal::kBadHostname, "");

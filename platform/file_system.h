@@ -55,6 +55,12 @@ class OutputFile {
   // than from its name, which another program may take over at once;
   // nothing before a commit, or on hosts that do not tell.
   virtual std::optional<FileStamp> stamp() const = 0;
+  // After a commit: a file of the replacement's own that could not be
+  // removed once the new content was in place (on DOS, the earlier file
+  // set aside under a name of its own), with the reason; the host's next
+  // replacement of the same file removes it. Nothing on hosts that leave
+  // none.
+  virtual std::optional<FileError> leftover() const { return std::nullopt; }
 };
 
 class FileSystem {

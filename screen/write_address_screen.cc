@@ -143,11 +143,12 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
 namespace {
 
 // Writes `bytes` under a temporary name beside `host_path` and renames it
-// into place; `opened` is called once the file could be made.
+// into place; `opened` is called once the file could be made. A file of
+// the replacement's own that stays behind is said in `notes`.
 platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
     platform::FileSystem& files, const std::string& host_path,
     const std::string& dos_path, std::string_view bytes,
-    const std::function<void()>& opened) {
+    const std::function<void()>& opened, std::vector<Note>& notes) {
   const auto failed = [&](const platform::FileError& error) {
     return unexpected(
         ScreenFailure{radata::where_and_why(dos_path, error),
@@ -159,6 +160,10 @@ platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
   if (auto error = (*file)->write(bytes)) return failed(*error);
   // Destroying an uncommitted file removes its temporary.
   if (auto error = (*file)->commit()) return failed(*error);
+  if (const auto leftover = (*file)->leftover()) {
+    notes.push_back({"Unable to remove earlier screen - " +
+                     radata::where_and_why(leftover->path, *leftover)});
+  }
   return (*file)->stamp();
 }
 
@@ -168,8 +173,13 @@ PutScreen put_screen_in_place(platform::FileSystem& files,
                               const PreparedScreen& screen) {
   PutScreen put{{}, ScreenStamps{}};
   const auto said = [&] { put.notes = screen.content_notes; };
-  auto stamp =
-      put_file(files, screen.host_path, screen.dos_path, screen.bytes, said);
+  std::vector<Note> leftovers;
+  auto stamp = put_file(files, screen.host_path, screen.dos_path, screen.bytes,
+                        said, leftovers);
+  // Said after the content's notes, whatever comes of the plain text.
+  const auto with_leftovers = [&] {
+    put.notes.insert(put.notes.end(), leftovers.begin(), leftovers.end());
+  };
   if (!stamp) {
     put.outcome = unexpected(stamp.error());
     return put;
@@ -178,8 +188,10 @@ PutScreen put_screen_in_place(platform::FileSystem& files,
   if (!screen.plain_host_path.empty()) {
     // The screen first, then its plain text: a failure in between leaves
     // the new screen in place.
-    auto plain = put_file(files, screen.plain_host_path, screen.plain_dos_path,
-                          screen.plain_bytes, [] {});
+    auto plain = put_file(
+        files, screen.plain_host_path, screen.plain_dos_path,
+        screen.plain_bytes, [] {}, leftovers);
+    with_leftovers();
     if (!plain) {
       ScreenFailure failure = plain.error();
       failure.screen_in_place = true;
@@ -187,6 +199,8 @@ PutScreen put_screen_in_place(platform::FileSystem& files,
       return put;
     }
     stamps.plain = *plain;
+  } else {
+    with_leftovers();
   }
   put.outcome = stamps;
   return put;

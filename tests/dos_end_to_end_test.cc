@@ -4,10 +4,6 @@
 // each. The screens VEMO.EXE writes must be byte for byte the Linux
 // build's, and its console, cell for cell, what the Linux build's console
 // output gives when played on the viewer's virtual screen.
-//
-// Needs the dos preset built (build-dos/) and dosbox on the PATH; without
-// them the tests are skipped with the reason, unless VEMO_REQUIRE_DOS is
-// set (as CI sets it), when that is a failure.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -30,6 +26,7 @@
 #include "dosformats/cp437.h"
 #include "driver/fatal.h"
 #include "radata/ra_encode.h"
+#include "tests/dosbox.h"
 #include "tests/file_contents.h"
 #include "tests/run_vemo.h"
 #include "tests/temporary_directory.h"
@@ -40,10 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using driver::Fatal;
-
-constexpr std::string_view kHost = "@bbs.example.org";
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
 
 // One run of the table. Boards are folders of drive C: ("C:\B01"), each
 // made for its case; drive E: is a CD-ROM, which DOS cannot write.
@@ -226,10 +219,6 @@ void make_boards(const TemporaryDirectory& dir, const std::string& drives) {
   }
 }
 
-// The text screen after each case: its cells, two bytes each (glyph and
-// PC attribute), row after row.
-using Cells = std::string;
-
 // What DOSBox left: each case's screen cells, standard output and
 // ERRORLEVEL, and the drives as they were after the last case.
 struct DosSession {
@@ -239,65 +228,6 @@ struct DosSession {
   std::vector<std::string> errorlevels;
   std::string skipped;  // why the session did not run
 };
-
-std::string dos_quote(const std::string& arg) {
-  return arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"";
-}
-
-// Why DOS programs cannot run here: the dos preset not built, or no
-// DOSBox; empty when they can.
-std::string why_no_dos() {
-  const fs::path build = VEMO_DOS_BUILD_DIR;
-  for (const char* program :
-       {"VEMO.EXE", "VEMOMEM.EXE", "SCRDUMP.EXE", "HOOK21.EXE"}) {
-    if (!fs::exists(build / program)) {
-      return "build the dos preset first (" + build.string() + ")";
-    }
-  }
-  if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
-    return "dosbox is not installed";
-  }
-  return "";
-}
-
-// Runs D:\RUN.BAT in DOSBox without a window, with the drives C:, D: and
-// E: (a CD-ROM) the folders c, d and e under `drives`, `dir` holding
-// DOSBox's own files; the reason where it failed.
-std::string run_dosbox(const fs::path& dir, const fs::path& drives) {
-  std::ofstream(dir / "dosbox.conf")
-      << "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n"
-      << "[cpu]\ncore=normal\ncycles=max\n"
-      << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
-      << "[autoexec]\n"
-      << "mount c " << (drives / "c").string() << "\n"
-      << "mount d " << (drives / "d").string() << "\n"
-      << "mount e " << (drives / "e").string() << " -t cdrom\n"
-      << "d:\ncall RUN.BAT\nexit\n";
-  const std::string command =
-      "cd " + dir.string() +
-      " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox "
-      "-conf dosbox.conf -noconsole >dosbox.log 2>&1";
-  if (std::system(command.c_str()) != 0) {
-    return "dosbox failed: " + read_file(dir / "dosbox.log");
-  }
-  return "";
-}
-
-// The batch lines that record a case's ERRORLEVEL in D:\`name`.ERR, as
-// "one" or "zero", and its text screen in D:\`name`.SCR.
-std::string after_case(const std::string& name) {
-  // Words, not digits: "ECHO 1>" could be read as a redirection. DOSBox
-  // opens an IF's redirection even when the condition is false, so both
-  // append.
-  return "IF ERRORLEVEL 1 ECHO one>> D:\\" + name + ".ERR\r\n" +
-         "IF NOT ERRORLEVEL 1 ECHO zero>> D:\\" + name + ".ERR\r\n" +
-         "D:\\SCRDUMP.EXE D:\\" + name + ".SCR\r\n";
-}
-
-std::string errorlevel_in(const fs::path& file) {
-  const std::string level = read_file(file);
-  return level.substr(0, level.find_first_of(" \r"));
-}
 
 std::unique_ptr<DosSession> run_session() {
   auto session = std::make_unique<DosSession>();
@@ -326,7 +256,8 @@ std::unique_ptr<DosSession> run_session() {
     batch += after_case(out.substr(0, out.find('.')));
   }
   std::ofstream(drives / "d/RUN.BAT", std::ios::binary) << batch;
-  session->skipped = run_dosbox(session->dir.path(), drives);
+  session->skipped = run_dosbox(session->dir.path(),
+                                {drives / "c", drives / "d", drives / "e"});
   if (!session->skipped.empty()) return session;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     session->screens.push_back(read_file(drives / "d" / case_file(i, "SCR")));
@@ -343,17 +274,6 @@ const DosSession& session() {
   return *once;
 }
 
-// Skips a test whose DOSBox session did not run, or fails it where
-// VEMO_REQUIRE_DOS says it must run (as CI does).
-#define VEMO_NEEDS_SESSION(run)                         \
-  do {                                                  \
-    if (!(run).skipped.empty()) {                       \
-      if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) { \
-        FAIL() << (run).skipped;                        \
-      }                                                 \
-      GTEST_SKIP() << (run).skipped;                    \
-    }                                                   \
-  } while (false)
 #define VEMO_NEEDS_DOS() VEMO_NEEDS_SESSION(session())
 
 // The Linux build's console output for `args`, on a terminal of its own
@@ -425,40 +345,6 @@ Cells played_cells(std::string_view console) {
     }
   }
   return cells;
-}
-
-// The screen as lines of text and of attributes, for a readable
-// difference.
-std::string shown(const Cells& cells) {
-  std::string text;
-  for (int row = 0; row < kRows; ++row) {
-    std::string glyphs, attributes;
-    for (int column = 0; column < kColumns; ++column) {
-      const std::size_t at =
-          static_cast<std::size_t>(row * kColumns + column) * 2;
-      if (at + 1 >= cells.size()) break;
-      const auto glyph = static_cast<unsigned char>(cells[at]);
-      glyphs += glyph >= 0x20 && glyph < 0x7F ? static_cast<char>(glyph) : '.';
-      attributes +=
-          "0123456789ABCDEF"[static_cast<unsigned char>(cells[at + 1]) & 0x0F];
-    }
-    text += glyphs + " | " + attributes + "\n";
-  }
-  return text;
-}
-
-// The screen's rows as code-page-437 text, without trailing blanks.
-std::vector<std::string> rows_of(const Cells& cells) {
-  std::vector<std::string> rows;
-  for (std::size_t at = 0; at + 2 * kColumns <= cells.size();
-       at += 2 * kColumns) {
-    std::string row;
-    for (int column = 0; column < kColumns; ++column)
-      row += cells[at + 2 * static_cast<std::size_t>(column)];
-    row.erase(row.find_last_not_of(' ') + 1);
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 TEST(Dos, EveryCaseAsTheLinuxBuildRunsIt) {
@@ -549,7 +435,30 @@ struct HookCase {
   std::string colour_file = "";          // VEMO.COL, when not the sample's
   std::string junk = "";                 // arguments after the colour file
   bool earlier_plain_text = false;       // NETADDR1.ASC beside the screen
+  std::string useron = "";               // USERON.BBS, when not the sample's
+  // NETADDR1.AN$ and NETADDR1.AN~ in the text folder, as a run that
+  // crashed between its renames leaves them.
+  bool crashed_run_left = false;
 };
+
+// The longest name and handle USERON.BBS holds for node 1 (35 bytes
+// each), the longest addresses a screen can show.
+std::string longest_caller() {
+  return radata::encode_useron(
+      {{std::string(17, 'N') + " " + std::string(17, 'n'),
+        std::string(16, 'H') + " " + std::string(18, 'h')}});
+}
+
+// One-letter arguments after ` 1 @bbs.example.org /CC:\Hnn\VEMO.COL` and
+// `rest`, to the end of DOS's 126-byte command tail.
+std::string junk_to_the_end(std::string_view rest) {
+  const std::size_t used = std::string_view(" 1 ").size() + kHost.size() +
+                           std::string_view(" /CC:\\H05\\VEMO.COL").size() +
+                           rest.size();
+  std::string junk;
+  while (used + junk.size() + 2 <= 126) junk += " j";
+  return std::string(rest) + junk;
+}
 
 const std::vector<HookCase>& hook_cases() {
   static const std::vector<HookCase> cases = [] {
@@ -562,11 +471,13 @@ const std::vector<HookCase>& hook_cases() {
     }
     std::string bad_lines;
     for (int i = 0; i < 1000; ++i) bad_lines += "BOX not valid\r\n";
-    // One-letter arguments to the end of DOS's 126-byte command tail.
-    const std::size_t used = std::string_view(" 1 ").size() + kHost.size() +
-                             std::string_view(" /CC:\\H05\\VEMO.COL").size();
-    std::string junk;
-    while (used + junk.size() + 2 <= 126) junk += " j";
+    // Twenty lines for the box, each of them valid, and as many not.
+    std::string box_lines;
+    for (int i = 0; i < 20; ++i) {
+      box_lines += "BOX                      " + std::to_string(i % 8) +
+                   "     " + std::to_string(7 - i % 8) + "     1\r\n";
+      box_lines += "BOX is not valid " + std::to_string(i) + "\r\n";
+    }
     return std::vector<HookCase>{
         {.name = "every board file opened deny-none", .rule = "-"},
         {.name = "USERON.BBS held by another node at the first open",
@@ -583,22 +494,45 @@ const std::vector<HookCase>& hook_cases() {
          .rule = "-",
          .program = "VEMOMEM.EXE",
          .colour_file = bad_lines,
-         .junk = junk},
-        // The third file DOS makes up a name for: the screen's temporary
-        // file, the name the earlier screen is moved aside to, then the
-        // plain text's temporary file.
+         .junk = junk_to_the_end("")},
         {.name = "/ASC, the plain text refused once the screen is in place",
-         .rule = "FAIL,5A,3,05,\\TXT\\",
+         .rule = "FAIL,5B,1,05,.AS$",
          .junk = " /ASC",
          .earlier_plain_text = true},
+        {.name = "the longest caller, /ASC, box lines and a tail of junk",
+         .rule = "-",
+         .program = "VEMOMEM.EXE",
+         .colour_file = box_lines,
+         .junk = junk_to_the_end(" /ASC"),
+         .earlier_plain_text = true,
+         .useron = longest_caller()},
+        // The first delete of NETADDR1.AN~ clears what a crashed run left;
+        // the second removes the earlier screen set aside.
+        {.name = "the earlier screen set aside cannot be removed",
+         .rule = "FAIL,41,2,20,.AN~"},
+        {.name = "a critical error as it is removed",
+         .rule = "CRIT,41,2,0,.AN~"},
+        {.name = "what a run that crashed between its renames left",
+         .rule = "-",
+         .crashed_run_left = true},
+        {.name = "the longest caller with too little memory (VEMOLOW.EXE)",
+         .rule = "-",
+         .program = "VEMOLOW.EXE",
+         .colour_file = box_lines,
+         .junk = junk_to_the_end(" /ASC"),
+         .earlier_plain_text = true,
+         .useron = longest_caller()},
     };
   }();
   return cases;
 }
 
-std::string hook_board(std::size_t index) {
-  return "H" + std::to_string(100 + index).substr(1);
+// The board of case `index` of a session whose boards are named with
+// `letter`: C:\H00, C:\H01 and so on.
+std::string hook_board(char letter, std::size_t index) {
+  return letter + std::to_string(100 + index).substr(1);
 }
+std::string hook_board(std::size_t index) { return hook_board('H', index); }
 
 struct HookRun {
   std::string log;         // HOOK21's log, CR LF ends taken off
@@ -613,7 +547,9 @@ struct HookSession {
   std::string skipped;
 };
 
-std::unique_ptr<HookSession> run_hook_session() {
+// Runs each of `cases` on a board of its own, named with `letter`.
+std::unique_ptr<HookSession> run_hook_session(
+    const std::vector<HookCase>& cases, char letter) {
   auto session = std::make_unique<HookSession>();
   session->skipped = why_no_dos();
   if (!session->skipped.empty()) return session;
@@ -626,19 +562,25 @@ std::unique_ptr<HookSession> run_hook_session() {
   for (const char* drive : {"dos/c", "dos/d", "dos/e"}) {
     session->dir.make_directory(drive);
   }
-  for (const char* program : {"VEMO.EXE", "VEMOMEM.EXE", "HOOK21.EXE"}) {
+  for (const char* program :
+       {"VEMO.EXE", "VEMOMEM.EXE", "VEMOLOW.EXE", "HOOK21.EXE"}) {
     fs::copy_file(build / program, drives / "c" / program);
   }
   fs::copy_file(build / "SCRDUMP.EXE", drives / "d/SCRDUMP.EXE");
   std::string batch = "@ECHO OFF\r\n";
-  for (std::size_t i = 0; i < hook_cases().size(); ++i) {
-    const HookCase& c = hook_cases()[i];
-    const std::string board = hook_board(i);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const HookCase& c = cases[i];
+    const std::string board = hook_board(letter, i);
     const std::string folder = "C:\\" + board;
     const std::string host = "dos/c/" + board + "/";
     session->dir.write(host + "CONFIG.RA",
                        radata::encode_config(folder + "\\TXT"));
-    session->dir.write(host + "USERON.BBS", sample);
+    session->dir.write(host + "USERON.BBS",
+                       c.useron.empty() ? sample : c.useron);
+    if (c.crashed_run_left) {
+      session->dir.write(host + "TXT/NETADDR1.AN$", "half a new screen");
+      session->dir.write(host + "TXT/NETADDR1.AN~", "a screen set aside");
+    }
     session->dir.write(host + "VEMO.COL",
                        c.colour_file.empty() ? colours : c.colour_file);
     session->dir.write(host + "TXT/NETADDR1.ANS", std::string(kEarlierScreen));
@@ -658,11 +600,12 @@ std::unique_ptr<HookSession> run_hook_session() {
              board + ".OUT\r\n" + after_case(board);
   }
   std::ofstream(drives / "d/RUN.BAT", std::ios::binary) << batch;
-  session->skipped = run_dosbox(session->dir.path(), drives);
+  session->skipped = run_dosbox(session->dir.path(),
+                                {drives / "c", drives / "d", drives / "e"});
   if (!session->skipped.empty()) return session;
-  for (std::size_t i = 0; i < hook_cases().size(); ++i) {
+  for (std::size_t i = 0; i < cases.size(); ++i) {
     const fs::path d = drives / "d";
-    const std::string board = hook_board(i);
+    const std::string board = hook_board(letter, i);
     std::string log = read_file(d / (board + ".LOG"));
     std::erase(log, '\r');
     session->runs.push_back({log, errorlevel_in(d / (board + ".ERR")),
@@ -673,7 +616,8 @@ std::unique_ptr<HookSession> run_hook_session() {
 }
 
 const HookSession& hook_session() {
-  static const std::unique_ptr<HookSession> once = run_hook_session();
+  static const std::unique_ptr<HookSession> once =
+      run_hook_session(hook_cases(), 'H');
   return *once;
 }
 
@@ -705,10 +649,13 @@ TEST(DosHooked, FilesAreSharedAndABusyFileIsWaitedFor) {
     // Read access, deny none: the board's other nodes keep their files
     // open meanwhile.
     const std::string board = "C:\\" + hook_board(0);
-    EXPECT_EQ(log_lines(run.log, "3D "),
-              (std::vector<std::string>{"3D 40 " + board + "\\CONFIG.RA",
-                                        "3D 40 " + board + "\\USERON.BBS",
-                                        "3D 40 " + board + "\\VEMO.COL"}))
+    // The last is the new screen read back before it takes its name.
+    EXPECT_EQ(
+        log_lines(run.log, "3D "),
+        (std::vector<std::string>{"3D 40 " + board + "\\CONFIG.RA",
+                                  "3D 40 " + board + "\\USERON.BBS",
+                                  "3D 40 " + board + "\\VEMO.COL",
+                                  "3D 40 " + board + "\\TXT\\NETADDR1.AN$"}))
         << run.log;
     EXPECT_EQ(run.errorlevel, "zero");
     EXPECT_EQ(read_file(hook_text_folder(0) / "NETADDR1.ANS").size(), 1512u);
@@ -770,11 +717,15 @@ TEST(DosHooked, CtrlCKeepsTheEarlierScreenACriticalErrorRemovesIt) {
 // come within 1 KiB of its end, whatever the input.
 TEST(DosHooked, NoInputExhaustsTheStackOrTheHeap) {
   VEMO_NEEDS_HOOKED_DOS();
-  for (const std::size_t i : {std::size_t{4}, std::size_t{5}}) {
+  for (const std::size_t i : {std::size_t{4}, std::size_t{5}, std::size_t{7}}) {
     SCOPED_TRACE(hook_cases()[i].name);
     const HookRun& run = hook_session().runs[i];
     EXPECT_EQ(run.errorlevel, "zero") << shown(run.screen);
     EXPECT_EQ(read_file(hook_text_folder(i) / "NETADDR1.ANS").size(), 1512u);
+    if (hook_cases()[i].earlier_plain_text) {
+      EXPECT_NE(read_file(hook_text_folder(i) / "NETADDR1.ASC"),
+                kEarlierScreen);
+    }
     unsigned stack = 0, stack_size = 0, heap = 0, heap_size = 0;
     const std::size_t report = run.output.find("stack ");
     ASSERT_NE(report, std::string::npos) << run.output;
@@ -815,6 +766,124 @@ TEST(DosHooked, APlainTextFailureKeepsTheNewScreen) {
                           "\\TXT\\NETADDR1.ASC..."),
             rows.end())
       << shown(run.screen);
+}
+
+// Once the new screen is in place, an earlier one that cannot be removed
+// from where it was set aside is said by name; the run still succeeds,
+// and the node's next run removes it, as it removes whatever a run that
+// crashed midway left under the node's own names.
+TEST(DosHooked, WhatStaysOfTheEarlierScreenIsSaidAndRemovedNextTime) {
+  VEMO_NEEDS_HOOKED_DOS();
+  const struct {
+    std::size_t index;
+    std::string why;
+  } refused[] = {{8, "sharing violation"}, {9, "write-protected disk"}};
+  for (const auto& [index, why] : refused) {
+    SCOPED_TRACE(hook_cases()[index].name);
+    const HookRun& run = hook_session().runs[index];
+    EXPECT_EQ(run.errorlevel, "zero") << shown(run.screen);
+    EXPECT_EQ(run.output, "\r\r\n");
+    EXPECT_TRUE(
+        has_status_line(run.screen, "Unable to remove earlier screen - C:\\" +
+                                        hook_board(index) +
+                                        "\\TXT\\NETADDR1.AN~ - " + why + "..."))
+        << shown(run.screen);
+    EXPECT_EQ(entries(hook_text_folder(index)),
+              (std::vector<std::string>{"NETADDR1.ANS", "NETADDR1.AN~"}));
+    EXPECT_EQ(read_file(hook_text_folder(index) / "NETADDR1.AN~"),
+              kEarlierScreen);
+    EXPECT_EQ(read_file(hook_text_folder(index) / "NETADDR1.ANS").size(),
+              1512u);
+  }
+  SCOPED_TRACE(hook_cases()[10].name);
+  const HookRun& run = hook_session().runs[10];
+  EXPECT_EQ(run.errorlevel, "zero") << shown(run.screen);
+  EXPECT_EQ(entries(hook_text_folder(10)),
+            std::vector<std::string>{"NETADDR1.ANS"});
+  EXPECT_EQ(read_file(hook_text_folder(10) / "NETADDR1.ANS").size(), 1512u);
+}
+
+// A run that runs out of memory once it knows the text folder removes the
+// earlier screen and its plain text, as any failed run does.
+TEST(DosHooked, ARunOutOfMemoryRemovesTheEarlierScreens) {
+  VEMO_NEEDS_HOOKED_DOS();
+  const HookRun& run = hook_session().runs[11];
+  EXPECT_EQ(run.errorlevel, "one") << shown(run.screen);
+  const std::string text = "C:\\" + hook_board(11) + "\\TXT\\NETADDR1";
+  for (const std::string& line :
+       {std::string("Not enough memory while making the screen..."),
+        "Earlier screen removed - " + text + ".ANS...",
+        "Earlier screen removed - " + text + ".ASC...",
+        std::string(driver::fatal_message(driver::Fatal::kScreenUnwritable))}) {
+    EXPECT_TRUE(has_status_line(run.screen, line)) << line << "\n"
+                                                   << shown(run.screen);
+  }
+  EXPECT_EQ(entries(hook_text_folder(11)), std::vector<std::string>{});
+}
+
+// Ctrl-C at each of a run's file calls in turn, one run for each, with and
+// without /ASC and its earlier plain text. Before the first rename of the
+// commit it ends the run and leaves the earlier files as they were; from
+// there the commit completes and the run then ends. Either way ERRORLEVEL
+// is 1, and the text folder holds the earlier files or the new ones, never
+// some of each, and nothing else.
+constexpr std::size_t kMostCallsOfARun = 48;
+
+const std::vector<HookCase>& break_cases() {
+  static const std::vector<HookCase> cases = [] {
+    std::vector<HookCase> made;
+    for (const bool plain : {false, true}) {
+      for (std::size_t call = 1; call <= kMostCallsOfARun; ++call) {
+        made.push_back({.name = "Ctrl-C at call " + std::to_string(call) +
+                                (plain ? ", /ASC" : ""),
+                        .rule = "BREAK,**," + std::to_string(call) + ",",
+                        .junk = plain ? " /ASC" : "",
+                        .earlier_plain_text = plain});
+      }
+    }
+    return made;
+  }();
+  return cases;
+}
+
+const HookSession& break_session() {
+  static const std::unique_ptr<HookSession> once =
+      run_hook_session(break_cases(), 'K');
+  return *once;
+}
+
+TEST(DosHooked, CtrlCAtAnyCallLeavesTheEarlierFilesOrTheNewOnes) {
+  VEMO_NEEDS_SESSION(break_session());
+  std::size_t kept = 0, committed = 0;
+  for (std::size_t i = 0; i < break_cases().size(); ++i) {
+    const HookCase& c = break_cases()[i];
+    SCOPED_TRACE(c.name);
+    const HookRun& run = break_session().runs[i];
+    const fs::path text =
+        break_session().dir.path() / "dos/c" / hook_board('K', i) / "TXT";
+    std::vector<std::string> files = {"NETADDR1.ANS"};
+    if (c.earlier_plain_text) files.push_back("NETADDR1.ASC");
+    EXPECT_EQ(entries(text), files);
+    if (run.log.find(" - Ctrl-C") == std::string::npos) {
+      // Past the run's last call: an ordinary run, and the table is long
+      // enough to reach it.
+      EXPECT_EQ(run.errorlevel, "zero") << run.log;
+      EXPECT_GT(i % kMostCallsOfARun, 10u) << run.log;
+      continue;
+    }
+    EXPECT_EQ(run.errorlevel, "one") << run.log;
+    std::size_t earlier = 0;
+    for (const std::string& file : files) {
+      if (read_file(text / file) == kEarlierScreen) ++earlier;
+    }
+    EXPECT_TRUE(earlier == 0 || earlier == files.size())
+        << "the earlier and the new files mixed\n"
+        << run.log;
+    ++(earlier == 0 ? committed : kept);
+  }
+  // Both ways out were met, with and without /ASC.
+  EXPECT_GE(kept, 2u);
+  EXPECT_GE(committed, 2u);
 }
 
 }  // namespace

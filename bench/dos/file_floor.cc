@@ -2,8 +2,8 @@
 // same DOS calls and built the same way, as the floor bench/dos_runs.sh
 // times VEMO.EXE against. It reads CONFIG.RA, node 1's record of
 // USERON.BBS and the colour file of the sample board on C:\RA, writes a
-// screen of 1,512 bytes under a name DOS makes up in C:\RA\TXT, commits
-// it and puts it in the place of NETADDR1.ANS as VEMO.EXE does (the
+// screen of 1,512 bytes as C:\RA\TXT\NETADDR1.AN$, commits it, reads it
+// back and puts it in the place of NETADDR1.ANS as VEMO.EXE does (the
 // earlier one moved aside, then removed), and prints as much text
 // through the BIOS as VEMO.EXE's title and status line.
 #include <cstdint>
@@ -45,21 +45,19 @@ int main() {
     return 1;
   }
   static char screen[1512];
-  char temporary[32] = "C:\\RA\\TXT\\";
-  char aside[32] = "C:\\RA\\TXT\\";
+  const char* const temporary = "C:\\RA\\TXT\\NETADDR1.AN$";
+  const char* const aside = "C:\\RA\\TXT\\NETADDR1.AN~";
   const char* const final_name = "C:\\RA\\TXT\\NETADDR1.ANS";
-  const DosResult made = create_unique_file(temporary);
+  delete_file(temporary);
+  delete_file(aside);
+  const DosResult made = create_new_file(temporary);
   if (!made || !write_file(made.ax, screen, sizeof screen)) return 1;
   commit_file(made.ax);
   close_file(made.ax);
+  // Read back, as VEMO.EXE checks that the disk holds it all.
+  if (!read_start(temporary, sizeof screen + 1)) return 1;
   const bool earlier = static_cast<bool>(file_attributes(final_name));
-  if (earlier) {
-    const DosResult spare = create_unique_file(aside);
-    if (!spare) return 1;
-    close_file(spare.ax);
-    delete_file(aside);
-    rename_file(final_name, aside);
-  }
+  if (earlier) rename_file(final_name, aside);
   if (!rename_file(temporary, final_name)) return 1;
   if (earlier) delete_file(aside);
   write_file(1, "\r\n", 2);

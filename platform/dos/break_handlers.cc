@@ -8,12 +8,26 @@
 
 // Both handlers start in assembly, as DOS calls them with its own DS (and,
 // for INT 24h, on its own stack, where only a few of its calls may be
-// made).
+// made). While breaks are held, INT 23h only notes that one came and
+// returns with IRET, on which DOS carries on with the call it was in.
 asm(R"(
         .text
         .code16
         .globl vemo_break_entry
 vemo_break_entry:
+        push %ds
+        push %ax
+        mov %cs:vemo_data_segment, %ax
+        mov %ax, %ds
+        cmpb $0, vemo_breaks_held
+        je 1f
+        movb $1, vemo_held_break_came
+        pop %ax
+        pop %ds
+        iret
+1:
+        pop %ax
+        pop %ds
         cli
         mov %cs:vemo_data_segment, %ax
         mov %ax, %ss
@@ -43,24 +57,14 @@ vemo_critical_entry:
 extern "C" {
 void vemo_break_entry();
 void vemo_critical_entry();
+volatile std::uint8_t vemo_breaks_held = 0;
+volatile std::uint8_t vemo_held_break_came = 0;
 }
 
 namespace vemo::platform::dos {
 namespace {
 
 Console* console_to_restore = nullptr;
-
-// DOS paths are at most 128 bytes; fixed buffers, as the handler may not
-// use the heap.
-char undo_from[130];
-char undo_to[130];
-volatile bool undo_pending = false;
-
-void copy_path(char* to, const char* from) {
-  std::size_t i = 0;
-  for (; from[i] != '\0' && i + 1 < sizeof undo_from; ++i) to[i] = from[i];
-  to[i] = '\0';
-}
 
 // Sets interrupt vector `number` to `handler`, in the code segment.
 void set_vector(std::uint8_t number, void (*handler)()) {
@@ -83,19 +87,13 @@ void restore_console_at_exit() {
   if (console_to_restore != nullptr) console_to_restore->restore_cursor();
 }
 
-void undo_on_break(const char* aside, const char* screen) {
-  undo_pending = false;
-  copy_path(undo_from, aside);
-  copy_path(undo_to, screen);
-  undo_pending = true;
-}
+void hold_breaks_to_the_end() { vemo_breaks_held = 1; }
 
-void nothing_to_undo_on_break() { undo_pending = false; }
+bool held_break_came() { return vemo_held_break_came != 0; }
 
 extern "C" [[noreturn]] void vemo_on_break() {
   restore_console_at_exit();
   remove_temporary_file();
-  if (undo_pending) rename_file(undo_from, undo_to);
   exit_program(1);
 }
 

@@ -14,11 +14,14 @@ namespace vemo::platform::dos {
 // the run.
 void install_break_handlers(Console& console);
 
-// While an earlier screen stands aside under `aside` (its new one not yet
-// renamed in), Ctrl-C renames it back to `screen` before the run ends.
-// The paths are copied; set them to nothing once the swap is done.
-void undo_on_break(const char* aside, const char* screen);
-void nothing_to_undo_on_break();
+// From the first rename that puts a new screen in place, the run's files
+// change as one: Ctrl-C and Ctrl-Break no longer end the run at once, so
+// that the screen and its plain text are both put in place (or the
+// earlier ones removed) as they would be without them. The run then goes
+// on to its end, and ends with ERRORLEVEL 1 (held_break_came()).
+void hold_breaks_to_the_end();
+// Whether Ctrl-C or Ctrl-Break came while they were held.
+bool held_break_came();
 
 // Puts the console back as Ctrl-C would, for a run that ends some other
 // way without reaching the program's own ending (the runtime's errors).

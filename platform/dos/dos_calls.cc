@@ -48,8 +48,8 @@ DosResult close_file(std::uint16_t handle) { return int21(0x3E00, handle); }
 
 DosResult commit_file(std::uint16_t handle) { return int21(0x6800, handle); }
 
-DosResult create_unique_file(char* folder) {
-  return int21(0x5A00, 0, 0, folder);
+DosResult create_new_file(const char* path) {
+  return int21(0x5B00, 0, 0, path);
 }
 
 DosResult rename_file(const char* from, const char* to) {

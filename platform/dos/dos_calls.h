@@ -28,7 +28,9 @@ inline constexpr std::uint16_t kInvalidDrive = 15;
 inline constexpr std::uint16_t kWriteProtected = 19;
 inline constexpr std::uint16_t kSharingViolation = 32;
 inline constexpr std::uint16_t kLockViolation = 33;
+inline constexpr std::uint16_t kWriteFault = 29;
 inline constexpr std::uint16_t kDiskFull = 39;
+inline constexpr std::uint16_t kFileExists = 80;
 inline constexpr std::uint16_t kFailOnCriticalError = 83;
 
 // File attributes (INT 21h, AX=4300h).
@@ -51,9 +53,9 @@ DosResult write_file(std::uint16_t handle, const void* bytes,
 DosResult close_file(std::uint16_t handle);
 // Writes the file's buffers to the disk (DOS 3.3 and later).
 DosResult commit_file(std::uint16_t handle);
-// Creates a new file of a name DOS makes up in `folder`, which ends in a
-// backslash and has 13 bytes of room after it for the name.
-DosResult create_unique_file(char* folder);
+// Creates the file `path`, and fails with "file exists" where there is one
+// (AH=5Bh): a file of the run's own is never shared with another's.
+DosResult create_new_file(const char* path);
 DosResult rename_file(const char* from, const char* to);
 DosResult delete_file(const char* path);
 DosResult file_attributes(const char* path);  // in cx

@@ -1,7 +1,11 @@
-// DOS: files through INT 21h. A screen is written under a name DOS makes
-// up in its folder and then put in place; as DOS's rename does not
-// replace a file, the earlier screen is first moved aside, and put back if
-// the new one cannot take its name, so that every failure leaves it there.
+// DOS: files through INT 21h. A screen is written under a name of its
+// own beside it (NETADDR1.AN$ for NETADDR1.ANS) and then put in place; as
+// DOS's rename does not replace a file, the earlier screen is first moved
+// aside under a second name of its own (NETADDR1.AN~), and put back if the
+// new one cannot take its name, so that every failure leaves it there.
+// The names are the screen's, never ones DOS makes up: DOS (and DOSBox in
+// each of its processes) makes up the same names in the same order, and
+// one node runs one caller at a time, so no other node can meet them.
 #include "platform/host_file_system.h"
 
 #include <algorithm>
@@ -39,6 +43,8 @@ DosResult retrying_while_held(Call call) {
   return result;
 }
 
+DosResult failed_with(std::uint16_t code) { return DosResult{0, 0, 0, code}; }
+
 FileError error_for(const DosResult& result, const std::string& path) {
   int code = result.error;
   // DOS says "path not found" for a drive it does not have, too.
@@ -52,21 +58,64 @@ FileError error_for(const DosResult& result, const std::string& path) {
   return FileError{FileProblem::kOther, path, "", code};
 }
 
-// The folder part of `path` with its final separator ("C:\RA\TXT\"),
-// empty for a bare name.
-std::string folder_of(const std::string& path) {
-  const std::size_t end = path.find_last_of("\\/:");
-  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+bool nothing_there(const DosResult& result) {
+  return result.error == dos::kFileNotFound ||
+         result.error == dos::kPathNotFound;
 }
 
-// Creates a new, empty file of a name DOS makes up in the folder of
-// `path`, and puts its full name in `name`; the handle is in ax.
-DosResult create_beside(const std::string& path, std::string& name) {
-  name = folder_of(path);
-  name.append(13, '\0');
-  const DosResult made = dos::create_unique_file(name.data());
-  if (made) name.resize(name.find('\0'));
-  return made;
+// The name of the file's own for a step of its replacement: the last
+// letter of its extension made `mark` (NETADDR1.ANS: NETADDR1.AN$ for the
+// new file, NETADDR1.AN~ for the earlier one set aside); a shorter
+// extension gets it added, a name without one gets it as its extension.
+std::string work_name(const std::string& path, char mark) {
+  const std::size_t name = path.find_last_of("\\/:");
+  const std::size_t dot = path.rfind('.');
+  std::string work = path;
+  if (dot == std::string::npos || (name != std::string::npos && dot < name)) {
+    work += '.';
+  } else if (path.size() - dot > 3) {
+    work.pop_back();
+  }
+  work += mark;
+  return work;
+}
+
+// Removes a file of the replacement's own that an interrupted or crashed
+// run left; nothing there is the usual case.
+DosResult remove_leftover(const std::string& path) {
+  const DosResult removed = dos::delete_file(path.c_str());
+  return nothing_there(removed) ? DosResult{} : removed;
+}
+
+// Whether the file `path` holds exactly `bytes`, read back from the disk:
+// a host that loses data at the close (DOSBox on a full disk of its host
+// says every write went well) leaves a short file, which must not take
+// the screen's name.
+DosResult holds_exactly(const std::string& path, std::string_view bytes) {
+  const DosResult opened = dos::open_file(path.c_str());
+  if (!opened) return opened;
+  char piece[256];
+  std::size_t at = 0;
+  DosResult result;
+  while (true) {
+    const DosResult got = dos::read_file(opened.ax, piece, sizeof piece);
+    if (!got) {
+      result = got;
+      break;
+    }
+    if (got.ax == 0) {
+      if (at < bytes.size()) result = failed_with(dos::kDiskFull);
+      break;
+    }
+    if (got.ax > bytes.size() - at ||
+        bytes.substr(at, got.ax) != std::string_view(piece, got.ax)) {
+      result = failed_with(dos::kWriteFault);
+      break;
+    }
+    at += got.ax;
+  }
+  dos::close_file(opened.ax);
+  return result;
 }
 
 class DosInputFile final : public InputFile {
@@ -109,15 +158,15 @@ class DosOutputFile final : public OutputFile {
   }
 
   std::optional<FileError> write(std::string_view bytes) override {
+    written_.append(bytes);
     while (!bytes.empty()) {
       const auto size =
           static_cast<std::uint16_t>(std::min(bytes.size(), kMostPerCall));
       const DosResult result = dos::write_file(handle_, bytes.data(), size);
       if (!result) return error_for(result, path_);
       // DOS writes what fits and says how much: less is a full disk.
-      if (result.ax < size) {
-        return error_for(DosResult{0, 0, 0, dos::kDiskFull}, path_);
-      }
+      if (result.ax < size)
+        return error_for(failed_with(dos::kDiskFull), path_);
       bytes.remove_prefix(size);
     }
     return std::nullopt;
@@ -133,6 +182,11 @@ class DosOutputFile final : public OutputFile {
     if (const DosResult closed = dos::close_file(handle_); !closed) {
       return error_for(closed, path_);
     }
+    if (const DosResult whole = holds_exactly(temporary_, written_); !whole) {
+      return error_for(whole, path_);
+    }
+    // From here the screen and its plain text change as one.
+    dos::hold_breaks_to_the_end();
     if (earlier_attributes_) {
       if (auto error = replace_earlier()) return error;
     } else if (const DosResult renamed =
@@ -147,33 +201,34 @@ class DosOutputFile final : public OutputFile {
 
   std::optional<FileStamp> stamp() const override { return std::nullopt; }
 
+  std::optional<FileError> leftover() const override { return leftover_; }
+
  private:
-  // The earlier screen moved aside under a name of DOS's making, the new
-  // one renamed in with the earlier one's attributes, the earlier one
-  // removed; if the new one cannot take the name, the earlier one is put
-  // back.
+  // The earlier screen moved aside, the new one renamed in with the
+  // earlier one's attributes, the earlier one removed; if the new one
+  // cannot take the name, the earlier one is put back. The rename to the
+  // aside name fails where a file has that name, as DOS's rename never
+  // replaces one.
   std::optional<FileError> replace_earlier() {
-    std::string aside;
-    const DosResult made = create_beside(path_, aside);
-    if (!made) return error_for(made, path_);
-    dos::close_file(made.ax);
-    dos::delete_file(aside.c_str());
-    // Ctrl-C between the two renames puts the earlier screen back too.
-    dos::undo_on_break(aside.c_str(), path_.c_str());
+    const std::string aside = work_name(path_, '~');
     if (const DosResult moved = dos::rename_file(path_.c_str(), aside.c_str());
         !moved) {
-      dos::nothing_to_undo_on_break();
       return error_for(moved, path_);
     }
     const DosResult renamed =
         dos::rename_file(temporary_.c_str(), path_.c_str());
-    if (!renamed) dos::rename_file(aside.c_str(), path_.c_str());
-    dos::nothing_to_undo_on_break();
-    if (!renamed) return error_for(renamed, path_);
+    if (!renamed) {
+      dos::rename_file(aside.c_str(), path_.c_str());
+      return error_for(renamed, path_);
+    }
     if (*earlier_attributes_ != 0) {
       dos::set_file_attributes(path_.c_str(), *earlier_attributes_);
     }
-    dos::delete_file(aside.c_str());
+    // The new screen is in place: an earlier one that cannot be removed
+    // now is said, and the next run removes it.
+    if (const DosResult removed = dos::delete_file(aside.c_str()); !removed) {
+      leftover_ = error_for(removed, aside);
+    }
     return std::nullopt;
   }
 
@@ -181,6 +236,9 @@ class DosOutputFile final : public OutputFile {
   std::string temporary_;
   std::string path_;
   std::optional<std::uint16_t> earlier_attributes_;
+  // What was written, to be read back before the commit.
+  std::string written_;
+  std::optional<FileError> leftover_;
   bool open_ = true;
   bool committed_ = false;
 };
@@ -228,24 +286,33 @@ HostFileSystem::create_replacement(const std::string& path) {
     // DOS would not let a read-only file be removed, nor should the
     // program.
     if ((attributes.cx & dos::kReadOnly) != 0) {
-      return unexpected(
-          error_for(DosResult{0, 0, 0, dos::kAccessDenied}, path));
+      return unexpected(error_for(failed_with(dos::kAccessDenied), path));
     }
     earlier = attributes.cx;
   }
-  std::string temporary;
-  const DosResult made = create_beside(path, temporary);
-  if (!made) return unexpected(error_for(made, path));
+  // What an interrupted or crashed run of this node left goes first: an
+  // earlier screen set aside would otherwise stay, and block the next.
+  const std::string temporary = work_name(path, '$');
+  for (const std::string& leftover : {temporary, work_name(path, '~')}) {
+    if (const DosResult removed = remove_leftover(leftover); !removed) {
+      return unexpected(error_for(removed, leftover));
+    }
+  }
+  // Noted before it exists, so that Ctrl-C at any moment removes it.
   register_temporary_file(temporary);
-  return std::unique_ptr<OutputFile>(std::make_unique<DosOutputFile>(
-      made.ax, std::move(temporary), path, earlier));
+  const DosResult made = dos::create_new_file(temporary.c_str());
+  if (!made) {
+    forget_temporary_file();
+    // Only a name of its own that could not be cleared is named; any other
+    // refusal is the folder's, and said of the screen.
+    return unexpected(
+        error_for(made, made.error == dos::kFileExists ? temporary : path));
+  }
+  return std::unique_ptr<OutputFile>(
+      std::make_unique<DosOutputFile>(made.ax, temporary, path, earlier));
 }
 
 Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
-  const auto nothing_there = [](const DosResult& result) {
-    return result.error == dos::kFileNotFound ||
-           result.error == dos::kPathNotFound;
-  };
   const DosResult attributes = dos::file_attributes(path.c_str());
   if (!attributes) {
     if (nothing_there(attributes)) return false;
@@ -256,7 +323,7 @@ Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
   }
   // DOS refuses to delete a read-only file, and so does the program.
   if ((attributes.cx & dos::kReadOnly) != 0) {
-    return unexpected(error_for(DosResult{0, 0, 0, dos::kAccessDenied}, path));
+    return unexpected(error_for(failed_with(dos::kAccessDenied), path));
   }
   const DosResult removed = dos::delete_file(path.c_str());
   if (!removed) {

@@ -10,12 +10,18 @@ OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 /* The heap holds the arguments, the board's decoded files, the screen and
-   the notes, none of which grows with the input: a full command tail of
-   one-letter arguments and a colour file of bad lines take 5.5 KiB of it
-   at most, a usual run 2.3 KiB. The stack holds the colour file's 4 KiB
-   read buffer and the calls above it: 5.5 KiB at most. Both figures come
-   from VEMOMEM.EXE (tests/dos_end_to_end_test.cc, bench/dos_runs.sh). */
-HEAP_SIZE = DEFINED(HEAP_SIZE) ? HEAP_SIZE : 8192;
+   its plain text with a copy of each as it is written (to be read back),
+   the notes, and 1 KiB kept back for a failure's last steps. None of it
+   grows past a bound: a command tail is at most 126 bytes, a caller's
+   name and handle 35 each, and only ten invalid colour lines are kept.
+   The worst the DOS tests build (the longest name and handle, /ASC, a
+   full tail of one-letter arguments, twenty box lines valid and twenty
+   not) takes 9.4 KiB, a usual run 3.3 KiB; 12 KiB leaves a quarter spare.
+   The stack holds the colour file's 4 KiB read buffer and the calls above
+   it: 5.5 KiB at most. The figures come from VEMOMEM.EXE
+   (tests/dos_end_to_end_test.cc, bench/dos_runs.sh). VEMOLOW.EXE, for the
+   tests, is linked with --defsym=VEMO_HEAP_SIZE=6144 before this script. */
+HEAP_SIZE = DEFINED(VEMO_HEAP_SIZE) ? VEMO_HEAP_SIZE : 12288;
 STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 8192;
 
 SECTIONS {

@@ -51,6 +51,13 @@ vemo_dos_program(vemo_dos_memory VEMOMEM driver/main.cc
 set_source_files_properties(platform/dos/memory_report.cc PROPERTIES
   COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
 
+# VEMOLOW.EXE: VEMO.EXE with too small a heap for the longest caller's
+# screen, so that the tests see how a run that runs out of memory ends.
+vemo_dos_program(vemo_dos_low_memory VEMOLOW driver/main.cc)
+# Before the linker script, which asks whether it is defined.
+target_link_options(vemo_dos_low_memory BEFORE PRIVATE
+  -Wl,--defsym=VEMO_HEAP_SIZE=6144)
+
 # SCRDUMP.EXE: the screen's cells for the tests, which run on the host.
 vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)
 # HOOK21.EXE: runs a program with an INT 21h hook in front of DOS that

@@ -201,6 +201,9 @@ void exit(int status) {
   if (vemo::platform::dos::exit_report != nullptr) {
     vemo::platform::dos::exit_report();
   }
+  // A Ctrl-C held while the screens were put in place still ends the run
+  // as Ctrl-C does, now that they are.
+  if (vemo::platform::dos::held_break_came()) status = 1;
   vemo::platform::dos::exit_program(static_cast<std::uint8_t>(status));
 }
 void abort() { die("abnormal end"); }

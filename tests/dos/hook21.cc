@@ -9,9 +9,10 @@
 // ERRORLEVEL.
 //
 // RULE is "-" for none, or one of
-//   FAIL,FN,N,ERROR,NAME  the N-th call of function FN (hex) on a path
-//                         that holds NAME (or, for a read or write, on a
-//                         file's handle) fails with ERROR (hex)
+//   FAIL,FN,N,ERROR,NAME  the N-th call of function FN (hex; ** for any
+//                         file call) on a path that holds NAME (or, for a
+//                         call on a handle, on a file's handle) fails with
+//                         ERROR (hex)
 //   BREAK,FN,N,NAME       at that call, Ctrl-C: INT 23h, as DOS raises it
 //   CRIT,FN,N,CODE,NAME   at that call, a critical error: INT 24h with DI
 //                         = CODE (0: a write-protected disk), and the call
@@ -138,6 +139,7 @@ enum Action : std::uint16_t {
 struct Rule {
   Action action = kChain;
   std::uint8_t function = 0;
+  bool any_function = false;
   int nth = 0;
   std::uint16_t value = 0;  // the error, or the critical error's code
   std::string name;
@@ -198,7 +200,9 @@ extern "C" std::uint16_t hook_decide() {
     case 0x3C:  // create
     case 0x3D:  // open
     case 0x41:  // delete
+    case 0x43:  // attributes
     case 0x5A:  // create a file of a name DOS makes up
+    case 0x5B:  // create a file that must not exist yet
       subject = caller_path(caller_dx());
       on_a_file = true;
       log_text += hex(function, 2) + " " + hex(ax & 0xFF, 2) + " " + subject;
@@ -207,6 +211,11 @@ extern "C" std::uint16_t hook_decide() {
       subject = caller_path(caller_dx());
       on_a_file = true;
       log_text += "56 00 " + subject;
+      break;
+    case 0x3E:  // close
+    case 0x68:  // commit
+      on_a_file = caller_bx() > 4;
+      if (on_a_file) log_text += hex(function, 2) + " " + hex(caller_bx(), 2);
       break;
     case 0x3F:  // read
     case 0x40:  // write
@@ -219,13 +228,18 @@ extern "C" std::uint16_t hook_decide() {
     default:
       return 0;
   }
-  const bool logged = function != 0x3F && (function != 0x40 || on_a_file);
-  if (rule.action != kChain && function == rule.function && on_a_file &&
+  // Reads are many (a long colour file): logged only where the rule meets
+  // one.
+  bool logged = on_a_file && function != 0x3F;
+  if (rule.action != kChain &&
+      (function == rule.function || rule.any_function) && on_a_file &&
       upper(subject).find(rule.name) != std::string::npos &&
       ++matched == rule.nth) {
     hook_action = rule.action;
     hook_error = rule.value;
     hook_critical_code = rule.value;
+    if (!logged) log_text += hex(function, 2) + " " + hex(caller_bx(), 2);
+    logged = true;
     log_text += rule.action == kFail    ? " - failed"
                 : rule.action == kBreak ? " - Ctrl-C"
                                         : " - critical error";
@@ -277,6 +291,7 @@ bool parse_rule(std::string_view text) {
   } else {
     return false;
   }
+  rule.any_function = parts[1] == "**";
   rule.function = static_cast<std::uint8_t>(from_hex(parts[1]));
   rule.nth = static_cast<int>(from_decimal(parts[2]));
   rule.name = upper(parts.back());

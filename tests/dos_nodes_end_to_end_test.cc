@@ -1,0 +1,190 @@
+// VEMO.EXE on a board of several nodes, each node a DOSBox process of its
+// own on one shared drive C:, as a sysop runs a multi-node board in
+// DOSBox: every node's batch file runs VEMO.EXE for its own caller again
+// and again, all at the same moment. Each screen a node gets must be the
+// Linux build's for that node's caller. And VEMO.EXE on a host disk that
+// is full, where DOSBox says every write went well and loses the data at
+// the close: no empty screen may take the screen's name.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/fatal.h"
+#include "radata/ra_encode.h"
+#include "tests/dosbox.h"
+#include "tests/file_contents.h"
+#include "tests/run_vemo.h"
+#include "tests/temporary_directory.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNodes = 4;
+constexpr int kRunsPerNode = 60;
+
+// Four callers with names and handles of their own, so that a screen
+// shows whose it is.
+std::string four_callers() {
+  return radata::encode_useron({{"Ann Lee", "Annie"},
+                                {"Bob Ray", "Bobcat"},
+                                {"Cy Young", "Cyclone"},
+                                {"Di Moor", "Dimmer"}});
+}
+
+// The board: C:\RA, its text folder C:\RA\TXT.
+void make_board(const TemporaryDirectory& dir, const std::string& c) {
+  dir.write(c + "/RA/CONFIG.RA", radata::encode_config("C:\\RA\\TXT"));
+  dir.write(c + "/RA/USERON.BBS", four_callers());
+  dir.write(c + "/RA/VEMO.COL",
+            read_file(fs::path(VEMO_SOURCE_DIR) / "sample/c/RA/VEMO.COL"));
+  dir.make_directory(c + "/RA/TXT");
+}
+
+// Even runs ask for the plain text too, odd ones do not.
+bool with_plain_text(int run) { return run % 2 == 0; }
+
+std::string node_batch(int node) {
+  const std::string n = std::to_string(node);
+  std::string batch = "@ECHO OFF\r\nSET RA=C:\\RA\r\n";
+  for (int run = 0; run < kRunsPerNode; ++run) {
+    const std::string r = std::to_string(run);
+    batch += "C:\\RA\\VEMO.EXE " + n + " " + std::string(kHost) +
+             " /CC:\\RA\\VEMO.COL" + (with_plain_text(run) ? " /ASC" : "") +
+             " > NUL\r\n";
+    batch += "IF ERRORLEVEL 1 ECHO " + r + ">> D:\\FAILED.TXT\r\n";
+    batch +=
+        "COPY C:\\RA\\TXT\\NETADDR" + n + ".ANS D:\\R" + r + ".ANS > NUL\r\n";
+    if (with_plain_text(run)) {
+      batch +=
+          "COPY C:\\RA\\TXT\\NETADDR" + n + ".ASC D:\\R" + r + ".ASC > NUL\r\n";
+    }
+  }
+  return batch;
+}
+
+struct NodesSession {
+  TemporaryDirectory dir;
+  std::string skipped;
+};
+
+std::unique_ptr<NodesSession> run_nodes_session() {
+  auto session = std::make_unique<NodesSession>();
+  session->skipped = why_no_dos();
+  if (!session->skipped.empty()) return session;
+  make_board(session->dir, "dos/c");
+  fs::copy_file(fs::path(VEMO_DOS_BUILD_DIR) / "VEMO.EXE",
+                session->dir.path() / "dos/c/RA/VEMO.EXE");
+  // One DOSBox for each node, started together, each with a D: of its own.
+  std::string all;
+  for (int node = 1; node <= kNodes; ++node) {
+    const fs::path own = session->dir.path() / ("node" + std::to_string(node));
+    fs::create_directories(own / "d");
+    std::ofstream(own / "d/RUN.BAT", std::ios::binary) << node_batch(node);
+    all += "(" +
+           dosbox_command(own, {session->dir.path() / "dos/c", own / "d"}) +
+           ") & ";
+  }
+  all += "wait";
+  if (std::system(all.c_str()) != 0) session->skipped = "dosbox failed";
+  return session;
+}
+
+TEST(DosNodes, EachNodeGetsItsOwnCallersScreenWhateverTheOthersDo) {
+  const auto session = run_nodes_session();
+  VEMO_NEEDS_SESSION(*session);
+  TemporaryDirectory linux_side;
+  make_board(linux_side, "c");
+  const fs::path dos_text = session->dir.path() / "dos/c/RA/TXT";
+  std::vector<std::string> expected_names;
+  for (int node = 1; node <= kNodes; ++node) {
+    SCOPED_TRACE("node " + std::to_string(node));
+    const std::string n = std::to_string(node);
+    testing::Run linux_run_of_node;
+    linux_run_of_node.args = {n, std::string(kHost), "/CC:\\RA\\VEMO.COL",
+                              "/ASC"};
+    linux_run_of_node.environment = {{"RA", "C:\\RA"},
+                                     {"VEMO_DRIVE_C", linux_side / "c"}};
+    const RunResult linux_run = run_vemo(linux_run_of_node);
+    ASSERT_EQ(linux_run.exit_status, 0) << linux_run.err;
+    const std::string screen =
+        read_file(linux_side.path() / "c/RA/TXT" / ("NETADDR" + n + ".ANS"));
+    const std::string plain =
+        read_file(linux_side.path() / "c/RA/TXT" / ("NETADDR" + n + ".ASC"));
+    const fs::path d = session->dir.path() / ("node" + n) / "d";
+    // DOSBox makes the file even where no run failed.
+    EXPECT_EQ(read_file(d / "FAILED.TXT"), "") << "runs that failed";
+    int wrong = 0;
+    for (int run = 0; run < kRunsPerNode; ++run) {
+      const std::string r = "R" + std::to_string(run);
+      if (read_file(d / (r + ".ANS")) != screen) ++wrong;
+      if (with_plain_text(run) && read_file(d / (r + ".ASC")) != plain) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "screens not this node's caller's, of "
+                        << kRunsPerNode * 3 / 2;
+    expected_names.push_back("NETADDR" + n + ".ANS");
+    expected_names.push_back("NETADDR" + n + ".ASC");
+  }
+  // Nothing of any run but the screens themselves.
+  EXPECT_EQ(entries(dos_text), expected_names);
+}
+
+// The text folder on a tmpfs of one page that an earlier screen fills,
+// mounted in a mount namespace of the test's own (as root, or where user
+// namespaces are allowed); skipped where that cannot be had.
+TEST(DosNodes, AFullHostDiskGivesNoEmptyScreen) {
+  const std::string why = why_no_dos();
+  if (!why.empty()) {
+    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  TemporaryDirectory dir;
+  make_board(dir, "c");
+  dir.make_directory("d");
+  fs::copy_file(fs::path(VEMO_DOS_BUILD_DIR) / "VEMO.EXE",
+                dir.path() / "c/RA/VEMO.EXE");
+  fs::copy_file(fs::path(VEMO_DOS_BUILD_DIR) / "SCRDUMP.EXE",
+                dir.path() / "d/SCRDUMP.EXE");
+  std::ofstream(dir.path() / "d/RUN.BAT", std::ios::binary)
+      << "@ECHO OFF\r\nSET RA=C:\\RA\r\n"
+      << "C:\\RA\\VEMO.EXE 1 " << kHost << " > D:\\RUN.OUT\r\n"
+      << after_case("RUN");
+  const std::string text = dir / "c/RA/TXT";
+  const std::string dosbox =
+      dosbox_command(dir.path(), {dir.path() / "c", dir.path() / "d"});
+  // The earlier screen takes the one page; the rest of what a 1,512-byte
+  // screen needs is not there.
+  const std::string command =
+      "unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs " + text +
+      " 2>/dev/null || exit 77; head -c 4096 /dev/zero > " + text +
+      "/NETADDR1.ANS; " + dosbox + "; ls -a " + text + " > " +
+      (dir / "left.txt") + "'";
+  const int status = std::system(command.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  }
+  ASSERT_EQ(status, 0);
+  const Cells cells = read_file(dir.path() / "d/RUN.SCR");
+  EXPECT_EQ(errorlevel_in(dir.path() / "d/RUN.ERR"), "one") << shown(cells);
+  EXPECT_TRUE(has_status_line(cells, std::string(driver::fatal_message(
+                                         driver::Fatal::kScreenUnwritable))))
+      << shown(cells);
+  EXPECT_TRUE(
+      has_status_line(cells, "C:\\RA\\TXT\\NETADDR1.ANS - disk full..."))
+      << shown(cells);
+  EXPECT_TRUE(has_status_line(
+      cells, "Earlier screen removed - C:\\RA\\TXT\\NETADDR1.ANS..."))
+      << shown(cells);
+  // Neither the short file nor the earlier screen stays.
+  EXPECT_EQ(read_file(dir.path() / "left.txt"), ".\n..\n");
+}
+
+}  // namespace
+}  // namespace vemo::testing
