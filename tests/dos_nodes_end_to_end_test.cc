@@ -4,7 +4,8 @@
 // and again, all at the same moment. Each screen a node gets must be the
 // Linux build's for that node's caller. And VEMO.EXE on a host disk that
 // is full, where DOSBox says every write went well and loses the data at
-// the close: no empty screen may take the screen's name.
+// the close: no empty screen may take the screen's name. And the README's
+// batch lines for DOS, as they stand there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -184,6 +185,70 @@ TEST(DosNodes, AFullHostDiskGivesNoEmptyScreen) {
       << shown(cells);
   // Neither the short file nor the earlier screen stays.
   EXPECT_EQ(read_file(dir.path() / "left.txt"), ".\n..\n");
+}
+
+// The lines of the README's batch example for DOS, with DOS's line ends.
+std::string readme_batch_lines() {
+  const std::string readme = read_file(fs::path(VEMO_SOURCE_DIR) / "README.md");
+  const std::size_t section = readme.find("### On DOS, or in DOSBox");
+  const std::size_t start = readme.find("```bat\n", section);
+  const std::size_t end = readme.find("```\n", start + 7);
+  if (section == std::string::npos || start == std::string::npos ||
+      end == std::string::npos) {
+    return "";
+  }
+  std::string lines;
+  for (const char c : readme.substr(start + 7, end - start - 7)) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  return lines;
+}
+
+// The log-in batch file of the README on the sample board: called with
+// the node number it puts the node's screen in place; called with an
+// empty %1, as a board may, it runs nothing and fails nothing.
+TEST(DosReadme, TheBatchLinesRunAsTheReadmeSays) {
+  const std::string why = why_no_dos();
+  if (!why.empty()) {
+    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  const std::string login = readme_batch_lines();
+  ASSERT_NE(login.find("VEMO.EXE %1"), std::string::npos) << login;
+  TemporaryDirectory dir;
+  fs::copy(fs::path(VEMO_SOURCE_DIR) / "sample/c", dir.path() / "c",
+           fs::copy_options::recursive);
+  fs::copy_file(fs::path(VEMO_DOS_BUILD_DIR) / "VEMO.EXE",
+                dir.path() / "c/RA/VEMO.EXE");
+  dir.make_directory("d");
+  fs::copy_file(fs::path(VEMO_DOS_BUILD_DIR) / "SCRDUMP.EXE",
+                dir.path() / "d/SCRDUMP.EXE");
+  dir.write("d/LOGIN.BAT", login);
+  dir.write("d/RUN.BAT", "@ECHO OFF\r\nCALL D:\\LOGIN.BAT > D:\\EMPTY.OUT\r\n" +
+                             after_case("EMPTY") +
+                             "CALL D:\\LOGIN.BAT 1 > D:\\NODE1.OUT\r\n" +
+                             after_case("NODE1"));
+  ASSERT_EQ(run_dosbox(dir.path(), {dir.path() / "c", dir.path() / "d"}), "");
+
+  const fs::path d = dir.path() / "d";
+  // VEMO.EXE did not run: it would have failed with message 4.
+  EXPECT_EQ(errorlevel_in(d / "EMPTY.ERR"), "zero");
+  EXPECT_FALSE(has_status_line(
+      read_file(d / "EMPTY.SCR"),
+      std::string(driver::fatal_message(driver::Fatal::kBadNodeNumber))));
+  EXPECT_EQ(errorlevel_in(d / "NODE1.ERR"), "zero")
+      << shown(read_file(d / "NODE1.SCR"));
+  TemporaryDirectory linux_side;
+  fs::copy(fs::path(VEMO_SOURCE_DIR) / "sample/c", linux_side.path() / "c",
+           fs::copy_options::recursive);
+  testing::Run linux_run;
+  linux_run.args = {"1", std::string(kHost), "/CC:\\RA\\VEMO.COL"};
+  linux_run.environment = {{"RA", "C:\\RA"},
+                           {"VEMO_DRIVE_C", linux_side / "c"}};
+  ASSERT_EQ(run_vemo(linux_run).exit_status, 0);
+  EXPECT_EQ(read_file(dir.path() / "c/RA/TXT/NETADDR1.ANS"),
+            read_file(linux_side.path() / "c/RA/TXT/NETADDR1.ANS"));
 }
 
 }  // namespace
