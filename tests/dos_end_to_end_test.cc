@@ -827,7 +827,8 @@ TEST(DosHooked, ARunOutOfMemoryRemovesTheEarlierScreens) {
 // there the commit completes and the run then ends. Either way ERRORLEVEL
 // is 1, and the text folder holds the earlier files or the new ones, never
 // some of each, and nothing else.
-constexpr std::size_t kMostCallsOfARun = 48;
+// At most 50, as the boards' names have two digits (K00 to K99).
+constexpr std::size_t kMostCallsOfARun = 50;
 
 const std::vector<HookCase>& break_cases() {
   static const std::vector<HookCase> cases = [] {
@@ -855,6 +856,8 @@ const HookSession& break_session() {
 TEST(DosHooked, CtrlCAtAnyCallLeavesTheEarlierFilesOrTheNewOnes) {
   VEMO_NEEDS_SESSION(break_session());
   std::size_t kept = 0, committed = 0;
+  // For each half of the table, the first call past the run's last.
+  std::map<bool, std::size_t> past_the_end;
   for (std::size_t i = 0; i < break_cases().size(); ++i) {
     const HookCase& c = break_cases()[i];
     SCOPED_TRACE(c.name);
@@ -864,13 +867,14 @@ TEST(DosHooked, CtrlCAtAnyCallLeavesTheEarlierFilesOrTheNewOnes) {
     std::vector<std::string> files = {"NETADDR1.ANS"};
     if (c.earlier_plain_text) files.push_back("NETADDR1.ASC");
     EXPECT_EQ(entries(text), files);
+    const std::size_t call = i % kMostCallsOfARun + 1;
     if (run.log.find(" - Ctrl-C") == std::string::npos) {
-      // Past the run's last call: an ordinary run, and the table is long
-      // enough to reach it.
+      // Past the run's last call: an ordinary run.
       EXPECT_EQ(run.errorlevel, "zero") << run.log;
-      EXPECT_GT(i % kMostCallsOfARun, 10u) << run.log;
+      past_the_end.try_emplace(c.earlier_plain_text, call);
       continue;
     }
+    EXPECT_FALSE(past_the_end.contains(c.earlier_plain_text)) << run.log;
     EXPECT_EQ(run.errorlevel, "one") << run.log;
     std::size_t earlier = 0;
     for (const std::string& file : files) {
@@ -881,9 +885,15 @@ TEST(DosHooked, CtrlCAtAnyCallLeavesTheEarlierFilesOrTheNewOnes) {
         << run.log;
     ++(earlier == 0 ? committed : kept);
   }
-  // Both ways out were met, with and without /ASC.
+  // Both ways out were met, with and without /ASC, and the table reaches
+  // past the last call of each kind of run.
   EXPECT_GE(kept, 2u);
   EXPECT_GE(committed, 2u);
+  for (const bool plain : {false, true}) {
+    ASSERT_TRUE(past_the_end.contains(plain)) << "a run makes more calls";
+    std::cout << "      Ctrl-C at each of " << past_the_end[plain] - 1
+              << " calls" << (plain ? ", /ASC" : "") << "\n";
+  }
 }
 
 }  // namespace
