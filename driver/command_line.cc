@@ -24,6 +24,22 @@ bool is_valid_host_argument(std::string_view host) {
   return host.starts_with('@');
 }
 
+// An argument as the line shows it: its control bytes made visible, and
+// an empty one as "".
+std::string shown_argument(std::string_view argument) {
+  return argument.empty() ? "\"\"" : dosformats::visible(argument);
+}
+
+std::string node_number_slip(std::string_view node) {
+  return "node " + shown_argument(node) +
+         " - a node is 1 to 9, the digit in NETADDR<node>.ANS...";
+}
+
+std::string host_argument_slip(std::string_view host) {
+  return shown_argument(host) +
+         " - the host name begins with @, as in @bbs.example.org...";
+}
+
 void apply_options(Arguments args, screen::ScreenRequest& state) {
   if (args.size() > kFirstOption) {
     apply_option_arguments(args.subspan(kFirstOption), state);

@@ -30,6 +30,12 @@ void apply_options(Arguments args, screen::ScreenRequest& state);
 // vemo-watch, whose options follow its first argument).
 void apply_option_arguments(Arguments options, screen::ScreenRequest& state);
 
+// What was given and what to give, for the status line before the fixed
+// message of a bad node number ("node 10 - a node is 1 to 9, ...") and of
+// a host argument without its "@": the same words in every program.
+std::string node_number_slip(std::string_view node);
+std::string host_argument_slip(std::string_view host);
+
 // What looks like a slip of the sysop's in the host argument and the
 // option arguments, each as a sentence for a status line or the log: an
 // option argument that neither option test takes ("/c...", "/nohandles",

@@ -62,7 +62,9 @@ int run_program(Arguments args, platform::Host& host) {
   // Checked before anything is read: a bad node number never touches the
   // board's files.
   state.node_number = convert_node_number(args[0]);
-  if (!is_valid_node(state.node_number)) fail(console, Fatal::kBadNodeNumber);
+  if (!is_valid_node(state.node_number)) {
+    fail(console, Fatal::kBadNodeNumber, node_number_slip(args[0]));
+  }
   // Taken now, as a failure from here on removes the files they name.
   apply_options(args, state);
   at_step(Fatal::kRaNotSet, "reading RA");
@@ -112,7 +114,8 @@ int run_program(Arguments args, platform::Host& host) {
   fail_when_out_of_memory_with(fail_for_memory);
 
   if (!is_valid_host_argument(args[1])) {
-    fail_in(board->screen_folder, Fatal::kBadHostname, "");
+    fail_in(board->screen_folder, Fatal::kBadHostname,
+            host_argument_slip(args[1]));
   }
   state.host_argument = args[1];
   say_command_line_slips(

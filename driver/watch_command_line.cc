@@ -50,8 +50,8 @@ platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
   }
   if (!is_valid_host_argument(rest.front())) {
     return unexpected(WatchCommandError{
-        "the host name comes first, with its @, as in @bbs.example.org - not " +
-        dosformats::visible(rest.front()) + " (vemo-watch --help tells more)"});
+        host_argument_slip(rest.front()) +
+        " (it comes first; vemo-watch --help tells more)"});
   }
   command.request.host_argument = rest.front();
   command.options.assign(rest.begin() + 1, rest.end());

@@ -57,8 +57,8 @@ TEST(WatchCommandLine, HostOptionsAndPolling) {
   }
   // In its own words: the host is its first argument, its help --help.
   EXPECT_EQ(parse_watch_command(std::vector<std::string_view>{"x\r"}).error().text,
-            "the host name comes first, with its @, as in @bbs.example.org - "
-            "not x^M (vemo-watch --help tells more)");
+            "x^M - the host name begins with @, as in @bbs.example.org... (it "
+            "comes first; vemo-watch --help tells more)");
 }
 
 }  // namespace

@@ -69,10 +69,7 @@ int main(int argc, char** argv) {
   // is not mapped now never will be.
   const auto system_folder = radata::locate_system_folder(environment);
   if (!system_folder) {
-    log.note(system_folder.error().problem == radata::BoardProblem::kRaNotSet
-                 ? "RA is not set - set it to the board's system folder, as "
-                   "in RA='C:\\RA' (vemo-watch --help tells more)"
-                 : system_folder.error().where_and_why);
+    log.note(system_folder.error().where_and_why);
     return 1;
   }
   // Run by root, the board's own user from here on, before any of its

@@ -47,7 +47,7 @@ platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
     const platform::Environment& environment) {
   const std::optional<std::string_view> ra = environment.get("RA");
   if (!ra || ra->empty()) {
-    return unexpected(BoardFailure{BoardProblem::kRaNotSet, ""});
+    return unexpected(BoardFailure{BoardProblem::kRaNotSet, std::string(kRaNotSetSlip)});
   }
   SystemFolder folder{std::string(*ra), "", dosformats::drive_of(*ra)};
   auto host_path =

@@ -45,9 +45,15 @@ struct SystemFolder {
   char current_drive = 0;
 };
 
-// The folder RA names, or why there is none: RA unset or empty, or on a
-// drive that is not mapped (which keeps CONFIG.RA, the first file read
-// from it, from being read).
+// What to do where RA is unset or empty, in the words every program
+// uses.
+inline constexpr std::string_view kRaNotSetSlip =
+    "RA is not set - set it to the board's system folder, as in SET "
+    "RA=C:\\RA in a batch file or RA='C:\\RA' in a shell...";
+
+// The folder RA names, or why there is none: RA unset or empty (with
+// kRaNotSetSlip), or on a drive that is not mapped (which keeps CONFIG.RA,
+// the first file read from it, from being read).
 platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
     const platform::Environment& environment);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "driver/fatal.h"
+#include "radata/board_path.h"
 #include "tests/board.h"
 #include "tests/file_contents.h"
 #include "tests/linux_only.h"
@@ -26,6 +27,12 @@ void expect_fatal(const std::map<std::string, std::string>& environment,
 TEST(RaVariable, UnsetOrEmptyIsMessageZero) {
   expect_fatal({}, Fatal::kRaNotSet);
   expect_fatal({{"RA", ""}}, Fatal::kRaNotSet);
+  // What to set comes before the fixed message.
+  const RunResult r = run_vemo({{"1", "@example.org"}, {}, {}, {}});
+  EXPECT_NE(r.err.find(status_line(" " + std::string(radata::kRaNotSetSlip)) +
+                       fatal_line(Fatal::kRaNotSet)),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(BoardFiles, MissingFilesGiveTheirMessages) {

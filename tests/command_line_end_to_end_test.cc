@@ -60,9 +60,14 @@ TEST(NodeNumber, BadNumbersFailBeforeAnythingIsRead) {
     const RunResult r = run_vemo({{node, "@example.org"}, {}, {}, {}});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(fatal_line(Fatal::kBadNodeNumber) +
+    // What was given and what to give, then the fixed message.
+    EXPECT_NE(r.err.find(status_line(" node " + std::string(node) +
+                                     " - a node is 1 to 9, the digit in "
+                                     "NETADDR<node>.ANS...") +
+                         fatal_line(Fatal::kBadNodeNumber) +
                          "\n\n\r \xE2\x96\xA0 Contacting"),
-              std::string::npos);
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("USERSON"), std::string::npos);
   }
 }
@@ -84,12 +89,24 @@ TEST(HostArgument, CheckedOnlyAfterTheBoardFilesAreRead) {
   EXPECT_NE(r.err.find(fatal_line(Fatal::kRaNotSet)), std::string::npos);
 
   const Board board;
-  for (const char* host : {"example.org", "", " @x", "/NOHANDLES"}) {
+  const struct {
+    const char* host;
+    const char* shown;
+  } hosts[] = {{"example.org", "example.org"},
+               {"", "\"\""},
+               {" @x", " @x"},
+               {"/NOHANDLES", "/NOHANDLES"}};
+  for (const auto& [host, shown] : hosts) {
     SCOPED_TRACE(host);
     r = board.run({"1", host});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(fatal_line(Fatal::kBadHostname)), std::string::npos);
+    EXPECT_NE(r.err.find(status_line(" " + std::string(shown) +
+                                     " - the host name begins with @, as in "
+                                     "@bbs.example.org...") +
+                         fatal_line(Fatal::kBadHostname)),
+              std::string::npos)
+        << r.err;
   }
   r = board.run({"1", "@"});
   EXPECT_EQ(r.exit_status, 0);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "radata/board_path.h"
 #include "tests/board.h"
 #include "tests/scratch_mount.h"
 #include "tests/watcher.h"
@@ -553,8 +554,7 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
       {"RA unset",
        {"@abc.de"},
        {},
-       "RA is not set - set it to the board's system folder, as in "
-       "RA='C:\\RA' (vemo-watch --help tells more)"},
+       radata::kRaNotSetSlip},
       {"no host",
        {},
        board.environment(),
@@ -563,8 +563,8 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
       {"a host without @",
        {"bbs.example.org"},
        board.environment(),
-       "the host name comes first, with its @, as in @bbs.example.org - not "
-       "bbs.example.org (vemo-watch --help tells more)"},
+       "bbs.example.org - the host name begins with @, as in "
+       "@bbs.example.org... (it comes first; vemo-watch --help tells more)"},
       {"a bad poll interval",
        {"@abc.de", "--poll=soon"},
        board.environment(),
