@@ -242,6 +242,15 @@ bool NodeScreens::refresh_node(
     log_.note(node_prefix(node) + "the screen can be written again");
   }
   removal_failure_[node].clear();
+  // Without "/ASC", a plain text of vemo's from a run with it goes; looked
+  // for with a node's first screen, not at every change.
+  if (!written_[node]) {
+    if (const auto removed = screen::remove_plain_text_left_behind(
+            environment_, files_, board.screen_folder, board.current_drive,
+            request_)) {
+      log_.note(node_prefix(node) + removed->text);
+    }
+  }
   // The stamps of the files as written, not of whatever has their names by
   // now.
   stamps_[node] = put.outcome->screen;

@@ -139,6 +139,11 @@ int run_program(Arguments args, platform::Host& host) {
     fail_in(board->screen_folder, Fatal::kScreenUnwritable,
             written.failure->where_and_why, written.failure->screen_in_place);
   }
+  if (const auto removed = screen::remove_plain_text_left_behind(
+          host.environment, host.files, board->screen_folder,
+          board->current_drive, state)) {
+    show_status(console, removed->text);
+  }
   return finish(console);
 }
 

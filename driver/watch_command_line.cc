@@ -49,9 +49,9 @@ platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
         "tells more)"});
   }
   if (!is_valid_host_argument(rest.front())) {
-    return unexpected(WatchCommandError{
-        host_argument_slip(rest.front()) +
-        " (it comes first; vemo-watch --help tells more)"});
+    return unexpected(
+        WatchCommandError{host_argument_slip(rest.front()) +
+                          " (it comes first; vemo-watch --help tells more)"});
   }
   command.request.host_argument = rest.front();
   command.options.assign(rest.begin() + 1, rest.end());

@@ -56,9 +56,10 @@ TEST(WatchCommandLine, HostOptionsAndPolling) {
     EXPECT_EQ(command->poll_milliseconds, c.poll);
   }
   // In its own words: the host is its first argument, its help --help.
-  EXPECT_EQ(parse_watch_command(std::vector<std::string_view>{"x\r"}).error().text,
-            "x^M - the host name begins with @, as in @bbs.example.org... (it "
-            "comes first; vemo-watch --help tells more)");
+  EXPECT_EQ(
+      parse_watch_command(std::vector<std::string_view>{"x\r"}).error().text,
+      "x^M - the host name begins with @, as in @bbs.example.org... (it "
+      "comes first; vemo-watch --help tells more)");
 }
 
 }  // namespace

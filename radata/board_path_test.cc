@@ -39,8 +39,11 @@ TEST(LocateSystemFolder, SaysWhyThereIsNone) {
     BoardProblem problem;
     std::string why;
   } cases[] = {
-      {{}, BoardProblem::kRaNotSet, ""},
-      {{{"RA", ""}}, BoardProblem::kRaNotSet, ""},
+      {{},
+       BoardProblem::kRaNotSet,
+       "RA is not set - set it to the board's system folder, as in SET "
+       "RA=C:\\RA in a batch file or RA='C:\\RA' in a shell..."},
+      {{{"RA", ""}}, BoardProblem::kRaNotSet, std::string(kRaNotSetSlip)},
       {{{"RA", "E:\\RA"}},
        BoardProblem::kConfigUnreadable,
        "Drive E: is not mapped - set VEMO_DRIVE_E to its directory on this "

@@ -13,7 +13,9 @@
 //     +----------------------------------------------------------------------+
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "screen/screen_templates.h"
 
@@ -24,5 +26,14 @@ namespace vemo::screen {
 // `no_handles` is set.
 std::string plain_screen_bytes(const ScreenTemplates& templates,
                                bool no_handles);
+
+// The most bytes plain_screen_bytes makes: a file larger than this is not
+// one of them.
+inline constexpr std::size_t kMostPlainScreenBytes = 8 * 81;
+
+// Whether `bytes` are a file plain_screen_bytes made, whatever the
+// addresses in it: its frame and heading, line for line. A file a sysop
+// made by hand (a notice, other art) is not.
+bool is_plain_screen(std::string_view bytes);
 
 }  // namespace vemo::screen

@@ -254,6 +254,22 @@ std::optional<Note> remove_earlier(const platform::Environment& environment,
       NoteKind::kRoutine};
 }
 
+// The same for the plain text at `dos_path`, only where vemo wrote it
+// (its frame and heading): a run without "/ASC" must not leave the
+// previous caller's addresses to every caller without ANSI, but a file
+// the sysop made by hand is theirs.
+std::optional<Note> remove_own_plain_text(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const std::string& dos_path, char current_drive) {
+  const auto host_path =
+      radata::host_path_for(environment, {dos_path, current_drive});
+  if (!host_path) return std::nullopt;
+  const auto bytes =
+      platform::read_prefix(files, *host_path, kMostPlainScreenBytes + 1);
+  if (!bytes || !is_plain_screen(*bytes)) return std::nullopt;
+  return remove_earlier(environment, files, dos_path, current_drive);
+}
+
 }  // namespace
 
 std::vector<Note> remove_earlier_screens(
@@ -262,18 +278,33 @@ std::vector<Note> remove_earlier_screens(
     const ScreenRequest& request, bool screen_too) {
   std::vector<Note> notes;
   if (folder.problem) return notes;
-  std::vector<std::string_view> extensions;
-  if (screen_too) extensions.push_back(".ANS");
-  if (request.plain_text) extensions.push_back(".ASC");
-  for (const std::string_view extension : extensions) {
-    if (auto note = remove_earlier(
-            environment, files,
-            screen_path(folder.dos_path, request.node_number, extension),
-            current_drive)) {
+  const auto path = [&](std::string_view extension) {
+    return screen_path(folder.dos_path, request.node_number, extension);
+  };
+  if (screen_too) {
+    if (auto note =
+            remove_earlier(environment, files, path(".ANS"), current_drive)) {
       notes.push_back(std::move(*note));
     }
   }
+  if (auto note =
+          request.plain_text
+              ? remove_earlier(environment, files, path(".ASC"), current_drive)
+              : remove_own_plain_text(environment, files, path(".ASC"),
+                                      current_drive)) {
+    notes.push_back(std::move(*note));
+  }
   return notes;
+}
+
+std::optional<Note> remove_plain_text_left_behind(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const radata::ScreenFolder& folder, char current_drive,
+    const ScreenRequest& request) {
+  if (request.plain_text || folder.problem) return std::nullopt;
+  return remove_own_plain_text(
+      environment, files,
+      screen_path(folder.dos_path, request.node_number, ".ASC"), current_drive);
 }
 
 }  // namespace vemo::screen

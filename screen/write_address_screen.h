@@ -125,14 +125,25 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
 
 // For a run that failed once it knew the text folder `folder` (on a board
 // whose current drive is `current_drive`): removes the earlier screen of
-// the request's node (unless `screen_too` is false) and, with "/ASC", its
-// plain text, so that the board does not show the next caller the previous
-// caller's name and addresses. Returns what to say of each: that it was
-// removed (a routine note), or where and why it could not be (a problem);
-// nothing where there was no file, or no place for one on this host.
+// the request's node (unless `screen_too` is false) and its plain text
+// (without "/ASC", only one that vemo wrote, see is_plain_screen), so that
+// the board does not show the next caller the previous caller's name and
+// addresses. Returns what to say of each: that it was removed (a routine
+// note), or where and why it could not be (a problem); nothing where there
+// was no file, or no place for one on this host.
 std::vector<radata::Note> remove_earlier_screens(
     const platform::Environment& environment, platform::FileSystem& files,
     const radata::ScreenFolder& folder, char current_drive,
     const ScreenRequest& request, bool screen_too = true);
+
+// For a run without "/ASC" that put its screen in place: removes the
+// node's plain text where vemo wrote it for an earlier caller (a run with
+// "/ASC" before), which the board would go on showing to every caller
+// without ANSI. A plain text made by hand is left alone. What to say of
+// it, as remove_earlier_screens says it.
+std::optional<radata::Note> remove_plain_text_left_behind(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const radata::ScreenFolder& folder, char current_drive,
+    const ScreenRequest& request);
 
 }  // namespace vemo::screen

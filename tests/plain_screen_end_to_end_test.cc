@@ -93,6 +93,37 @@ TEST(PlainScreen, AHandMadeOneIsLeftAloneWithoutTheOption) {
             std::vector<std::string>{"NETADDR1.ASC"});
 }
 
+// Dropping "/ASC" leaves no previous caller on the plain text: the next
+// run removes the one vemo wrote (known by its frame and heading), as a
+// failed run does, but never one made by hand.
+TEST(PlainScreen, ARunWithoutTheOptionRemovesTheOneVemoWrote) {
+  const struct {
+    std::string what;
+    std::vector<std::string> args;
+    int exit_status;
+  } runs[] = {{"a run", {"1", "@abc.de"}, 0},
+              {"a failed run", {"1", "abc.de"}, 1}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    const Board board;
+    ASSERT_EQ(board.run({"1", "@abc.de", "/ASC"}).exit_status, 0);
+    // Node 2's was vemo's too, but it is not this node's.
+    ASSERT_EQ(board.run({"2", "@abc.de", "/ASC"}).exit_status, 0);
+    const RunResult r = board.run(run.args);
+    EXPECT_EQ(r.exit_status, run.exit_status) << r.err;
+    EXPECT_NE(
+        r.err.find(status_line(" Earlier screen removed - " +
+                               (board.dir / "TXT") + "\\NETADDR1.ASC...")),
+        std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(board.dir / "TXT/NETADDR1.ASC"));
+    EXPECT_TRUE(fs::exists(board.dir / "TXT/NETADDR2.ASC"));
+    // Once gone, nothing more is said of it.
+    EXPECT_EQ(board.run({"1", "@abc.de"}).err.find("NETADDR1.ASC"),
+              std::string::npos);
+  }
+}
+
 TEST(PlainScreen, AFailedRunRemovesBothEarlierFiles) {
   const Board board;
   board.dir.write("TXT/NETADDR1.ANS", "earlier screen");

@@ -551,10 +551,7 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
     std::map<std::string, std::string> environment;
     std::string_view message;
   } cases[] = {
-      {"RA unset",
-       {"@abc.de"},
-       {},
-       radata::kRaNotSetSlip},
+      {"RA unset", {"@abc.de"}, {}, radata::kRaNotSetSlip},
       {"no host",
        {},
        board.environment(),
