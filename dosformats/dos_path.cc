@@ -97,6 +97,12 @@ bool has_dot_names(std::string_view dos_path) {
                                                  : dos_path);
 }
 
+char joining_separator(std::string_view folder) {
+  return folder.starts_with('/') && folder.find('\\') == std::string_view::npos
+             ? '/'
+             : '\\';
+}
+
 MappedPath map_dos_path(std::string_view dos_path,
                         const DriveFolders& drive_folders, char current_drive,
                         PathRules rules) {

@@ -19,7 +19,9 @@ ScreenFolder decode_screen_folder(std::string_view ra, char drive,
   folder.dos_path = output_directory(config);
   // Only a folder worth a note names CONFIG.RA.
   const auto config_path = [&] {
-    return dosformats::visible(std::string(ra) + "\\CONFIG.RA");
+    return dosformats::visible(std::string(ra) +
+                               dosformats::joining_separator(ra) +
+                               "CONFIG.RA");
   };
   if (output_directory_cut_short(config)) {
     folder.notes.push_back({config_path() + " has only " +

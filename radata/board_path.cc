@@ -47,7 +47,8 @@ platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
     const platform::Environment& environment) {
   const std::optional<std::string_view> ra = environment.get("RA");
   if (!ra || ra->empty()) {
-    return unexpected(BoardFailure{BoardProblem::kRaNotSet, std::string(kRaNotSetSlip)});
+    return unexpected(
+        BoardFailure{BoardProblem::kRaNotSet, std::string(kRaNotSetSlip)});
   }
   SystemFolder folder{std::string(*ra), "", dosformats::drive_of(*ra)};
   auto host_path =
@@ -63,7 +64,9 @@ platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
 std::string BoardFile::dos_path() const {
   std::string path;
   path.reserve(folder_dos_path.size() + 1 + name.size());
-  path.append(folder_dos_path).append(1, '\\').append(name);
+  path.append(folder_dos_path)
+      .append(1, dosformats::joining_separator(folder_dos_path))
+      .append(name);
   return path;
 }
 

@@ -26,7 +26,8 @@ TEST(FileIn, LandsWhereTheWholePathMaps) {
     const auto folder = locate_system_folder(with_ra);
     ASSERT_TRUE(folder);
     const BoardFile file = file_in(with_ra, *folder, "CONFIG.RA");
-    const std::string dos = std::string(ra) + "\\CONFIG.RA";
+    const std::string dos =
+        std::string(ra) + dosformats::joining_separator(ra) + "CONFIG.RA";
     EXPECT_EQ(file.dos_path(), dos);
     EXPECT_EQ(file.host_path,
               *host_path_for(with_ra, {dos, folder->current_drive}));

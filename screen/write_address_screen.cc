@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
@@ -68,12 +69,13 @@ std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
 
 std::string screen_path(std::string_view output_directory, int node,
                         std::string_view extension) {
-  constexpr std::string_view kPrefix = "\\NETADDR";
+  constexpr std::string_view kPrefix = "NETADDR";
   const std::string number = std::to_string(node);
   std::string path;
-  path.reserve(output_directory.size() + kPrefix.size() + number.size() +
+  path.reserve(output_directory.size() + 1 + kPrefix.size() + number.size() +
                extension.size());
   path.append(output_directory)
+      .append(1, dosformats::joining_separator(output_directory))
       .append(kPrefix)
       .append(number)
       .append(extension);

@@ -28,8 +28,8 @@ std::string screen_file_bytes(const ScreenTemplates& templates,
                               bool no_handles);
 
 // The DOS path of the screen file: the output directory from CONFIG.RA,
-// a backslash, and NETADDR<node>.ANS; with `extension` ".ASC", the plain
-// text beside it.
+// its separator (dosformats::joining_separator), and NETADDR<node>.ANS;
+// with `extension` ".ASC", the plain text beside it.
 std::string screen_path(std::string_view output_directory, int node,
                         std::string_view extension = ".ANS");
 

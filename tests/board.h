@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dosformats/dos_path.h"
 #include "driver/fatal.h"
 #include "radata/ra_encode.h"
 #include "tests/run_vemo.h"
@@ -35,6 +36,13 @@ class Board {
 
   TemporaryDirectory dir;
 };
+
+// The path the program shows for `name` in the folder `folder` as the
+// board's files give it: a host path of this machine is joined as the
+// host joins its paths.
+inline std::string in_folder(const std::string& folder, std::string_view name) {
+  return folder + dosformats::joining_separator(folder) + std::string(name);
+}
 
 // The console line of a fatal message, as it reaches a log.
 inline std::string fatal_line(std::string_view message) {

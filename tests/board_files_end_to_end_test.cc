@@ -165,13 +165,13 @@ TEST(BoardFiles, ATextFolderCutShortBySmallConfigIsSaid) {
   board.dir.write("RA/CONFIG.RA", config);
   const RunResult r = board.run({"1", "@abc.de"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(
-                status_line(" " + (board.dir / "RA") + "\\CONFIG.RA has only " +
-                            std::to_string(config.size()) +
-                            " bytes, which cut its text folder short "
-                            "to " +
-                            folder.substr(0, folder.size() - 2) + "...")),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(status_line(" " + in_folder(board.dir / "RA", "CONFIG.RA") +
+                             " has only " + std::to_string(config.size()) +
+                             " bytes, which cut its text folder short "
+                             "to " +
+                             folder.substr(0, folder.size() - 2) + "...")),
+      std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find(fatal_line(Fatal::kScreenUnwritable)),
             std::string::npos);
@@ -215,12 +215,13 @@ TEST(BoardFiles, NoTextFolderMeansTheRootOfTheBoardsDrive) {
   board.dir.write("RA/CONFIG.RA", radata::encode_config(""));
   const RunResult r = board.run({"1", "@abc.de"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(status_line(" " + (board.dir / "RA") +
-                                   "\\CONFIG.RA names no text folder, and "
-                                   "RA names no drive whose root could take "
-                                   "the screen...") +
-                       fatal_line(Fatal::kScreenUnwritable)),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(status_line(" " + in_folder(board.dir / "RA", "CONFIG.RA") +
+                             " names no text folder, and "
+                             "RA names no drive whose root could take "
+                             "the screen...") +
+                 fatal_line(Fatal::kScreenUnwritable)),
+      std::string::npos)
       << r.err;
   EXPECT_FALSE(std::filesystem::exists("/NETADDR1.ANS"));
 }

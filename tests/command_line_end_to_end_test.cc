@@ -116,10 +116,11 @@ TEST(HostArgument, CheckedOnlyAfterTheBoardFilesAreRead) {
   board.dir.write("TXT/NETADDR2.ANS", "node 2's screen");
   r = board.run({"1", "bbs.example.org"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(status_line(" Earlier screen removed - " +
-                                   (board.dir / "TXT") + "\\NETADDR1.ANS...") +
-                       fatal_line(Fatal::kBadHostname)),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(status_line(" Earlier screen removed - " +
+                             in_folder(board.dir / "TXT", "NETADDR1.ANS...")) +
+                 fatal_line(Fatal::kBadHostname)),
+      std::string::npos)
       << r.err;
   EXPECT_EQ(entries(board.dir / "TXT"),
             std::vector<std::string>{"NETADDR2.ANS"});

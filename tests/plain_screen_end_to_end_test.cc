@@ -111,10 +111,10 @@ TEST(PlainScreen, ARunWithoutTheOptionRemovesTheOneVemoWrote) {
     ASSERT_EQ(board.run({"2", "@abc.de", "/ASC"}).exit_status, 0);
     const RunResult r = board.run(run.args);
     EXPECT_EQ(r.exit_status, run.exit_status) << r.err;
-    EXPECT_NE(
-        r.err.find(status_line(" Earlier screen removed - " +
-                               (board.dir / "TXT") + "\\NETADDR1.ASC...")),
-        std::string::npos)
+    EXPECT_NE(r.err.find(
+                  status_line(" Earlier screen removed - " +
+                              in_folder(board.dir / "TXT", "NETADDR1.ASC..."))),
+              std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(board.dir / "TXT/NETADDR1.ASC"));
     EXPECT_TRUE(fs::exists(board.dir / "TXT/NETADDR2.ASC"));
@@ -130,7 +130,7 @@ TEST(PlainScreen, AFailedRunRemovesBothEarlierFiles) {
   board.dir.write("TXT/NETADDR1.ASC", "earlier text");
   const RunResult r = board.run({"1", "abc.de", "/ASC"});
   EXPECT_EQ(r.exit_status, 1);
-  const std::string folder = (board.dir / "TXT") + "\\";
+  const std::string folder = in_folder(board.dir / "TXT", "");
   EXPECT_NE(r.err.find(status_line(" Earlier screen removed - " + folder +
                                    "NETADDR1.ANS...") +
                        status_line(" Earlier screen removed - " + folder +

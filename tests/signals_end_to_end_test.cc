@@ -96,8 +96,9 @@ TEST(Signals, TheWatcherLogsTheFileSizeLimitAndGoesOn) {
   ASSERT_TRUE(eventually([&] {
     return watcher.log().find("the file size limit was reached...") !=
                std::string::npos &&
-           watcher.log().find("node 1: Earlier screen removed - " +
-                              (board.dir / "TXT") + "\\NETADDR1.ANS...") !=
+           watcher.log().find(
+               "node 1: Earlier screen removed - " +
+               in_folder(board.dir / "TXT", "NETADDR1.ANS...")) !=
                std::string::npos;
   })) << watcher.log();
   EXPECT_TRUE(watcher.running());

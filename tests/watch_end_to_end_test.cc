@@ -84,7 +84,7 @@ TEST(Watch, WritesEveryNodesScreenAtStartAsVemoWould) {
     EXPECT_EQ(screen(board, node), vemo_writes(board, node));
   }
   EXPECT_NE(watcher.log().find("node 1: Ann Lee - " + (board.dir / "TXT") +
-                               "\\NETADDR1.ANS"),
+                               "/NETADDR1.ANS"),
             std::string::npos)
       << watcher.log();
   EXPECT_EQ(watcher.stop(), 0);
@@ -213,9 +213,8 @@ TEST(Watch, OneNodesFailureLeavesTheOthersGoing) {
   const Board board(kNineCallers);
   board.dir.make_directory("TXT/NETADDR3.ANS");
   Watcher watcher = start(board);
-  const std::string failure =
-      "node 3: " + (board.dir / "TXT") + "\\NETADDR3.ANS is " +
-      (board.dir / "TXT/NETADDR3.ANS") + " - a folder, not a file...";
+  const std::string failure = "node 3: " + (board.dir / "TXT/NETADDR3.ANS") +
+                              " - a folder, not a file...";
   ASSERT_TRUE(eventually([&] {
     return watcher.log().find(failure) != std::string::npos &&
            fs::exists(board.dir / "TXT/NETADDR9.ANS");
@@ -320,7 +319,7 @@ TEST(Watch, PutsBackScreensThatOthersDeletedOrChanged) {
   EXPECT_TRUE(eventually([&] {
     return shows(board, 2, "ann.lee@abc.de") &&
            watcher.log().find("node 1: John Smith - " + (board.dir / "TXT") +
-                              "\\NETADDR1.ANS (put back)") != std::string::npos;
+                              "/NETADDR1.ANS (put back)") != std::string::npos;
   })) << watcher.log();
   EXPECT_EQ(watcher.stop(), 0);
   EXPECT_EQ(only_screens(board), std::vector<std::string>{});
@@ -375,7 +374,7 @@ TEST(Watch, ASecondWatcherOfTheSameTextFolderIsRefused) {
   // The same folder named in other letters keeps its one lock.
   board.dir.write("RA/CONFIG.RA", radata::encode_config(board.dir / "txt"));
   ASSERT_TRUE(eventually([&] {
-    return first.log().find("txt\\NETADDR1.ANS") != std::string::npos;
+    return first.log().find("txt/NETADDR1.ANS") != std::string::npos;
   })) << first.log();
   Watcher again = start(board);
   ASSERT_TRUE(eventually([&] { return !again.running(); })) << again.log();
@@ -399,9 +398,8 @@ TEST(Watch, AFullDiskHealsWithoutBeingTold) {
   if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
   board.dir.write("TXT/FILL/filler", std::string(4096, 'x'));
   Watcher watcher = start(board);
-  const std::string full =
-      "node 1: " + (board.dir / "TXT") + "\\NETADDR1.ANS is " +
-      (board.dir / "TXT/NETADDR1.ANS") + " - no space left on the disk...";
+  const std::string full = "node 1: " + (board.dir / "TXT/NETADDR1.ANS") +
+                           " - no space left on the disk...";
   ASSERT_TRUE(eventually([&] {
     return watcher.log().find(full) != std::string::npos;
   })) << watcher.log();
