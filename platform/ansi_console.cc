@@ -34,8 +34,8 @@ std::string colour_sequence(int colour) {
   return "\x1b[" + std::to_string(foreground) + (blink ? ";5m" : ";25m");
 }
 
-AnsiConsole::AnsiConsole(ConsoleMode mode, Writer write)
-    : mode_(mode), write_(std::move(write)) {}
+AnsiConsole::AnsiConsole(ConsoleMode mode, Writer write, bool end_last_line)
+    : mode_(mode), write_(std::move(write)), end_last_line_(end_last_line) {}
 
 AnsiConsole::~AnsiConsole() { flush(); }
 
@@ -56,6 +56,7 @@ void AnsiConsole::print(std::string_view text) {
   }
   std::memcpy(pending_.data() + pending_size_, text.data(), text.size());
   pending_size_ += text.size();
+  if (!text.empty()) ends_inside_a_line_ = text.back() != '\n';
 }
 
 void AnsiConsole::clear_screen() { control(kClearScreen); }
@@ -63,6 +64,10 @@ void AnsiConsole::clear_screen() { control(kClearScreen); }
 void AnsiConsole::hide_cursor() { control(kHideCursor); }
 
 void AnsiConsole::restore_cursor() {
+  // A log (or a pipe) gets whole lines: the console's lines begin with
+  // their line break, so the last one would run into whatever the log
+  // takes next.
+  if (end_last_line_ && ends_inside_a_line_) print("\n");
   print(restore_sequence());
   flush();
 }

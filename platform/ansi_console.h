@@ -37,7 +37,9 @@ class AnsiConsole final : public Console {
   // they all reached the terminal.
   using Writer = std::function<bool(std::string_view)>;
 
-  AnsiConsole(ConsoleMode mode, Writer write);
+  // With `end_last_line` (for a console that is not a terminal: a log, a
+  // pipe), restore_cursor() ends a line that the text left open.
+  AnsiConsole(ConsoleMode mode, Writer write, bool end_last_line = false);
   ~AnsiConsole() override;
 
   void set_colour(int colour) override;
@@ -61,10 +63,13 @@ class AnsiConsole final : public Console {
 
   ConsoleMode mode_;
   Writer write_;
+  bool end_last_line_;
   // The text since the last flush, in code page 437.
   std::array<char, kPendingBytes> pending_;
   std::size_t pending_size_ = 0;
   bool lost_text_ = false;
+  // Whether the last text printed left a line unended.
+  bool ends_inside_a_line_ = false;
 };
 
 }  // namespace vemo::platform

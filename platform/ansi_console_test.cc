@@ -82,6 +82,36 @@ TEST(AnsiConsole, RendersEachModeWithItsSequences) {
   EXPECT_EQ(render(ConsoleMode::kPlain), text);
 }
 
+// A console that is not a terminal ends its last line as the run ends,
+// so that a log of many runs keeps them apart; a line already ended gets
+// no second end.
+TEST(AnsiConsole, AConsoleThatIsNoTerminalEndsItsLastLine) {
+  const struct {
+    std::string printed;
+    bool end_last_line;
+    std::string written;
+  } cases[] = {
+      {"\n\r x", true, "\n\r x\n"},
+      {"\n\r x\n", true, "\n\r x\n"},
+      {"\n\r x", false, "\n\r x"},
+      {"", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    std::string written;
+    AnsiConsole console(
+        ConsoleMode::kPlain,
+        [&](std::string_view b) {
+          written += b;
+          return true;
+        },
+        c.end_last_line);
+    console.print(c.printed);
+    console.restore_cursor();
+    EXPECT_EQ(written, c.written);
+  }
+}
+
 TEST(AnsiConsole, HoldsTextUntilFlushed) {
   std::string written;
   AnsiConsole console(ConsoleMode::kPlain, [&](std::string_view b) {

@@ -15,10 +15,12 @@ namespace vemo::platform {
 Host& start_host() {
   prepare_standard_streams();
   static const HostEnvironment environment;
+  const bool terminal = standard_error_is_terminal();
   static AnsiConsole console(
-      choose_console_mode(standard_error_is_terminal(),
-                          environment.get("NO_COLOR"), environment.get("TERM")),
-      [](std::string_view bytes) { return write_standard_error(bytes); });
+      choose_console_mode(terminal, environment.get("NO_COLOR"),
+                          environment.get("TERM")),
+      [](std::string_view bytes) { return write_standard_error(bytes); },
+      !terminal);
   install_interrupt_handlers(console.restore_sequence());
   ignore_write_signals();
   static HostFileSystem files;

@@ -47,8 +47,8 @@ TEST(Help, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
   run.standard_output = "/dev/full";
   const RunResult r = run_vemo(run);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_TRUE(
-      r.err.ends_with(status_line(" Unable to write to standard output...")))
+  EXPECT_TRUE(r.err.ends_with(
+      status_line(" Unable to write to standard output...") + "\n"))
       << r.err;
 }
 

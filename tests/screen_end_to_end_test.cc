@@ -42,8 +42,9 @@ TEST(Screen, MatchesTheGoldenFiles) {
 TEST(Screen, StatusLinesInTheirOrder) {
   const Board board;
   RunResult r = board.run({"1", "@abc.de", "/NOHANDLES"});
-  EXPECT_TRUE(r.err.ends_with(kNoColourFile +
-                              status_line(" /NOHANDLES options selected...")))
+  // Not a terminal: the last line is ended.
+  EXPECT_TRUE(r.err.ends_with(
+      kNoColourFile + status_line(" /NOHANDLES options selected...") + "\n"))
       << r.err;
 
   const std::string colours = board.dir / "vemo.col";
@@ -52,7 +53,8 @@ TEST(Screen, StatusLinesInTheirOrder) {
   EXPECT_TRUE(r.err.ends_with(
       status_line(" Using colour configuration file - " + colours) +
       status_line(" Colour configuration line 2 not valid - ignored...") +
-      status_line(" Colour configuration line 3 not valid - ignored...")))
+      status_line(" Colour configuration line 3 not valid - ignored...") +
+      "\n"))
       << r.err;
 
   const std::string host = "@" + std::string(70, 'h');
