@@ -20,6 +20,13 @@ bool is_help_request(Arguments args) {
          first.starts_with("-?");
 }
 
+PlainRequest plain_request(Arguments args) {
+  if (args.size() != 1) return PlainRequest::kNone;
+  if (args[0] == "--help" || args[0] == "-h") return PlainRequest::kUsage;
+  if (args[0] == "--version") return PlainRequest::kVersion;
+  return PlainRequest::kNone;
+}
+
 bool is_valid_host_argument(std::string_view host) {
   return host.starts_with('@');
 }

@@ -17,6 +17,12 @@ using Arguments = std::span<const std::string_view>;
 // argument beginning with "/?", "?" or "-?".
 bool is_help_request(Arguments args);
 
+// The forms a Linux user types, each alone on the command line: "--help"
+// (or "-h") for the usage and "--version" for the version, as plain text
+// on standard output. With more arguments they are none of these.
+enum class PlainRequest { kNone, kUsage, kVersion };
+PlainRequest plain_request(Arguments args);
+
 // True when the host argument has the "@" it must begin with.
 bool is_valid_host_argument(std::string_view host);
 

@@ -6,6 +6,7 @@
 #include "driver/node_number.h"
 #include "driver/notes.h"
 #include "driver/out_of_memory.h"
+#include "driver/version.h"
 #include "platform/standard_streams.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
@@ -43,9 +44,29 @@ int finish(platform::Console& console) {
   return written && !console.lost_text() ? 0 : 1;
 }
 
+// The usage or the version as plain text on `output`: 0 when it all got
+// there.
+int show_plainly(PlainRequest request, platform::Console& output) {
+  if (request == PlainRequest::kUsage) {
+    show_title(output);
+    show_usage(output);
+    show_contact(output);
+  } else {
+    output.print("vemo ");
+    output.print(kProgramVersion);
+  }
+  output.print("\n");
+  output.flush();
+  return output.lost_text() ? 1 : 0;
+}
+
 }  // namespace
 
 int run_program(Arguments args, platform::Host& host) {
+  if (const PlainRequest request = plain_request(args);
+      request != PlainRequest::kNone) {
+    return show_plainly(request, host.standard_output);
+  }
   platform::Console& console = host.console;
   fail_when_out_of_memory(console);
   console.hide_cursor();

@@ -1,6 +1,6 @@
 // vemo-watch's command line: the host name and vemo's options, plus the
 // service's own options in the GNU style.
-//   vemo-watch @hostname [/C<filespec>] [/NOHANDLES] [--poll=<ms>]
+//   vemo-watch @hostname [/C<filespec>] [/NOHANDLES] [/ASC] [--poll=<ms>]
 #pragma once
 
 #include <optional>
@@ -39,13 +39,15 @@ platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
     Arguments args);
 
 inline constexpr std::string_view kWatchUsage =
-    "Usage: vemo-watch @hostname [/C<filespec>] [/NOHANDLES] [--poll=<ms>]\n"
+    "Usage: vemo-watch @hostname [/C<filespec>] [/NOHANDLES] [/ASC]\n"
+    "                  [--poll=<ms>]\n"
     "Keep NETADDR<node>.ANS of every node current, as vemo would write it,\n"
     "for boards that cannot start vemo themselves. RA and VEMO_DRIVE_<letter>\n"
     "name the board as for vemo.\n"
     "\n"
     "  /C<filespec>   the colour configuration file\n"
     "  /NOHANDLES     leave out the address made from the caller's handle\n"
+    "  /ASC           keep NETADDR<node>.ASC too, the addresses as plain text\n"
     "  --poll=<ms>    look every <ms> milliseconds instead of waiting for\n"
     "                 file system events (network shares, some FUSE mounts)\n"
     "  -h, --help     show this help and exit\n"

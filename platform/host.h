@@ -14,6 +14,10 @@ namespace vemo::platform {
 
 struct Host {
   Console& console;
+  // Plain text on standard output, for a pager or a script ("vemo --help |
+  // less"): no colours or cursor, the host's own line ends; on DOS, whose
+  // console is the screen, the console itself.
+  Console& standard_output;
   const Environment& environment;
   FileSystem& files;
   // Takes on the board's user (see board_user.h), given the host path of

@@ -1,6 +1,7 @@
 // The host of a program on a terminal (Linux, Windows). The console is
 // standard error, so that standard output carries only the line break a
 // batch file may capture.
+#include <string>
 #include <string_view>
 
 #include "platform/ansi_console.h"
@@ -21,11 +22,20 @@ Host& start_host() {
                           environment.get("TERM")),
       [](std::string_view bytes) { return write_standard_error(bytes); },
       !terminal);
+  // Text with LF line ends alone, as the host's tools read it.
+  static AnsiConsole standard_output(
+      ConsoleMode::kPlain,
+      [](std::string_view bytes) {
+        std::string text(bytes);
+        std::erase(text, '\r');
+        return write_standard_output(text);
+      },
+      true);
   install_interrupt_handlers(console.restore_sequence());
   ignore_write_signals();
   static HostFileSystem files;
   static Host host{
-      console, environment, files,
+      console, standard_output, environment, files,
       [](const std::string& system_folder) -> std::optional<std::string> {
         const auto access = take_on_board_user(system_folder, files);
         if (!access) return access.error();

@@ -41,6 +41,32 @@ TEST(Help, EveryHelpFormShowsUsageAndContactAndEndsWell) {
   }
 }
 
+// As a Linux user asks, alone on the line: plain text on standard
+// output, for a pager; nothing on the console. With more arguments they
+// are no help forms, and the first is a bad node number.
+TEST(Help, GnuFormsGoToStandardOutput) {
+  for (const char* form : {"--help", "-h"}) {
+    SCOPED_TRACE(form);
+    const RunResult r = run_vemo({{form}, {}, {}, {}});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(" \xE2\x96\xA0 VEMO - Skellond v1.00\n"))
+        << r.out;
+    EXPECT_NE(r.out.find(" Usage - VEMO nodenumber hostname options\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("/ASC"), std::string::npos);
+    EXPECT_TRUE(r.out.ends_with("\n"));
+    EXPECT_EQ(r.out.find_first_of("\r\x1b"), std::string::npos) << r.out;
+  }
+  RunResult r = run_vemo({{"--version"}, {}, {}, {}});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, "vemo " PROJECT_VERSION_TEXT "\n");
+  EXPECT_EQ(r.err, "");
+  r = run_vemo({{"--help", "@h"}, {}, {}, {}});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(fatal_line(Fatal::kBadNodeNumber)), std::string::npos);
+}
+
 TEST(Help, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
   VEMO_LINUX_ONLY("needs /dev/full");
   testing::Run run{{}, {}, {}, {}};

@@ -584,6 +584,10 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
       run_program(VEMO_WATCH_BINARY, {{"--help"}, {}, {}, {}});
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: vemo-watch @hostname")) << help.out;
+  // Every option it takes.
+  for (const char* option : {"/C<filespec>", "/NOHANDLES", "/ASC", "--poll="}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ Host& start_host() {
   dos::install_break_handlers(console);
   static HostFileSystem files;
   // DOS has one user, whose rights the program has already.
-  static Host host{console, environment, files,
+  static Host host{console, console, environment, files,
                    [](const std::string&) -> std::optional<std::string> {
                      return std::nullopt;
                    }};
