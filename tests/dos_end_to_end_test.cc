@@ -649,13 +649,15 @@ TEST(DosHooked, FilesAreSharedAndABusyFileIsWaitedFor) {
     // Read access, deny none: the board's other nodes keep their files
     // open meanwhile.
     const std::string board = "C:\\" + hook_board(0);
-    // The last is the new screen read back before it takes its name.
+    // Then the new screen read back before it takes its name, and a look
+    // for a plain text of vemo's, which a run without /ASC removes.
     EXPECT_EQ(
         log_lines(run.log, "3D "),
         (std::vector<std::string>{"3D 40 " + board + "\\CONFIG.RA",
                                   "3D 40 " + board + "\\USERON.BBS",
                                   "3D 40 " + board + "\\VEMO.COL",
-                                  "3D 40 " + board + "\\TXT\\NETADDR1.AN$"}))
+                                  "3D 40 " + board + "\\TXT\\NETADDR1.AN$",
+                                  "3D 40 " + board + "\\TXT\\NETADDR1.ASC"}))
         << run.log;
     EXPECT_EQ(run.errorlevel, "zero");
     EXPECT_EQ(read_file(hook_text_folder(0) / "NETADDR1.ANS").size(), 1512u);

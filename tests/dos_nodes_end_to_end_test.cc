@@ -50,7 +50,7 @@ void make_board(const TemporaryDirectory& dir, const std::string& c) {
 }
 
 // Even runs ask for the plain text too, odd ones do not.
-bool with_plain_text(int run) { return run % 2 == 0; }
+constexpr bool with_plain_text(int run) { return run % 2 == 0; }
 
 std::string node_batch(int node) {
   const std::string n = std::to_string(node);
@@ -131,9 +131,10 @@ TEST(DosNodes, EachNodeGetsItsOwnCallersScreenWhateverTheOthersDo) {
     EXPECT_EQ(wrong, 0) << "screens not this node's caller's, of "
                         << kRunsPerNode * 3 / 2;
     expected_names.push_back("NETADDR" + n + ".ANS");
-    expected_names.push_back("NETADDR" + n + ".ASC");
   }
-  // Nothing of any run but the screens themselves.
+  // Nothing of any run but the screens themselves: the last run of each
+  // node, without /ASC, removed the plain text of the one before.
+  static_assert(!with_plain_text(kRunsPerNode - 1));
   EXPECT_EQ(entries(dos_text), expected_names);
 }
 
