@@ -1,6 +1,7 @@
 #include "screen/colour_file.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vemo::screen {
 namespace {
@@ -64,16 +65,83 @@ void ColourFileLines::end_line() {
   line_.clear();
 }
 
+std::string_view keyword_of(ColourRole role) {
+  switch (role) {
+    case ColourRole::kBanner:
+      return "BANNER";
+    case ColourRole::kBox:
+      return "BOX";
+    case ColourRole::kAddresses:
+      break;
+  }
+  return "ADDRESSES";
+}
+
+namespace {
+
+constexpr ColourRole kRoles[] = {ColourRole::kBanner, ColourRole::kBox,
+                                 ColourRole::kAddresses};
+
+char folded(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether `word`, in capitals, is `keyword` with at most one letter
+// changed, left out or put in.
+bool one_letter_off(std::string_view word, std::string_view keyword) {
+  if (word.size() + 1 < keyword.size() || word.size() > keyword.size() + 1) {
+    return false;
+  }
+  std::size_t front = 0;
+  while (front < word.size() && front < keyword.size() &&
+         folded(word[front]) == keyword[front]) {
+    ++front;
+  }
+  std::size_t back = 0;
+  while (back < word.size() - front && back < keyword.size() - front &&
+         folded(word[word.size() - 1 - back]) ==
+             keyword[keyword.size() - 1 - back]) {
+    ++back;
+  }
+  // What is left between the matching ends is the one letter at most.
+  return word.size() - front - back <= 1 && keyword.size() - front - back <= 1;
+}
+
+// The keyword whose role `word` looks like, as a sysop's slip: the word
+// passes the keyword's prefix test in capitals, or is one letter off it.
+std::optional<ColourRole> looks_like(std::string_view word) {
+  for (const ColourRole role : kRoles) {
+    const std::string_view keyword = keyword_of(role);
+    const bool prefix_in_capitals =
+        word.size() >= keyword.size() &&
+        std::equal(keyword.begin(), keyword.end(), word.begin(),
+                   [](char k, char w) { return folded(w) == k; });
+    if (prefix_in_capitals || one_letter_off(word, keyword)) return role;
+  }
+  return std::nullopt;
+}
+
+// A line that begins with no keyword: ignored, or a lookalike.
+ColourLine without_keyword(std::string_view line) {
+  ColourLine parsed;
+  const std::string_view word = line.substr(0, line.find_first_of(" \t"));
+  if (word.empty()) return parsed;
+  if (const auto role = looks_like(word)) {
+    parsed.kind = ColourLine::Kind::kLookalike;
+    parsed.role = *role;
+    parsed.word = word;
+  }
+  return parsed;
+}
+
+}  // namespace
+
 ColourLine parse_colour_line(std::string_view line) {
-  constexpr std::size_t kForegroundColumn = 25;
-  constexpr std::size_t kBackgroundColumn = 31;
-  constexpr std::size_t kAttributeColumn = 37;
   const auto is_colour_digit = [](char c) { return c >= '0' && c <= '7'; };
   const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   ColourLine parsed;
-  // Most lines are comments: a line that cannot begin a keyword is done
-  // with at once.
-  if (line.empty() || (line[0] != 'B' && line[0] != 'A')) return parsed;
+  // Most lines are comments, and are done with at once.
+  if (line.empty() || line[0] == ';') return parsed;
   if (line.starts_with("BANNER")) {
     parsed.role = ColourRole::kBanner;
   } else if (line.starts_with("BOX")) {
@@ -81,13 +149,21 @@ ColourLine parse_colour_line(std::string_view line) {
   } else if (line.starts_with("ADDRESSES")) {
     parsed.role = ColourRole::kAddresses;
   } else {
-    return parsed;  // a comment, an empty line, or no keyword
+    return without_keyword(line);
   }
-  if (line.size() <= kAttributeColumn ||
-      !is_colour_digit(line[kForegroundColumn]) ||
-      !is_colour_digit(line[kBackgroundColumn]) ||
-      !is_digit(line[kAttributeColumn])) {
-    parsed.kind = ColourLine::Kind::kInvalid;
+  parsed.kind = ColourLine::Kind::kInvalid;
+  if (line.size() <= kAttributeColumn) {
+    parsed.column = line.size();
+    return parsed;
+  }
+  for (const std::size_t column : {kForegroundColumn, kBackgroundColumn}) {
+    if (!is_colour_digit(line[column])) {
+      parsed.column = column;
+      return parsed;
+    }
+  }
+  if (!is_digit(line[kAttributeColumn])) {
+    parsed.column = kAttributeColumn;
     return parsed;
   }
   parsed.kind = ColourLine::Kind::kValid;

@@ -50,19 +50,36 @@ class ColourFileLines {
   bool ended_ = false;
 };
 
+// The columns of a colour line's fields, counted from 0.
+inline constexpr std::size_t kForegroundColumn = 25;
+inline constexpr std::size_t kBackgroundColumn = 31;
+inline constexpr std::size_t kAttributeColumn = 37;
+
 struct ColourLine {
   enum class Kind {
-    kIgnored,  // comment, empty, or no keyword: nothing to do
-    kValid,    // apply `setting` to `role`
-    kInvalid,  // a keyword, but too short or a column out of range
+    kIgnored,    // comment, empty, or no keyword: nothing to do
+    kValid,      // apply `setting` to `role`
+    kInvalid,    // a keyword, but too short or a column out of range
+    kLookalike,  // no keyword, but a word that looks like `role`'s
   };
   Kind kind = Kind::kIgnored;
   ColourRole role = ColourRole::kBanner;
   ColourSetting setting;
+  // For kInvalid: the column whose byte is out of range, or the line's
+  // length where the line ends before the attribute's column.
+  std::size_t column = 0;
+  // For kLookalike: the line's first word, as it stands in the line.
+  std::string_view word;
 };
 
+// The keyword of `role`, as a colour line begins with it.
+std::string_view keyword_of(ColourRole role);
+
 // Reads one line (without its LF). The keywords are case-sensitive prefix
-// tests in the order BANNER, BOX, ADDRESSES, so BOXES counts as BOX.
+// tests in the order BANNER, BOX, ADDRESSES, so BOXES counts as BOX. A
+// line that begins with none of them but with a word that would pass in
+// capitals ("banner", "Boxes") or is one letter off ("ADDRESES", "BANER")
+// is a lookalike: ignored all the same, but worth a word to the sysop.
 ColourLine parse_colour_line(std::string_view line);
 
 }  // namespace vemo::screen

@@ -45,12 +45,27 @@ Applied read_colour_text(std::string_view file, std::size_t chunk = 4096) {
   return applied;
 }
 
-// The notes that naming invalid lines `numbers` gives.
-std::vector<Note> invalid(std::vector<int> numbers) {
+// The note that names invalid line `number`, with what is wrong with it.
+Note invalid(int number, std::string_view why) {
+  return {"Colour configuration line " + std::to_string(number) +
+          " not valid - " + std::string(why) + " - ignored..."};
+}
+
+// The note of a line that begins with `word`, which looks like `keyword`.
+Note lookalike(int number, std::string_view word, std::string_view keyword) {
+  return {"Colour configuration line " + std::to_string(number) +
+          " begins with \"" + std::string(word) + "\", not the keyword " +
+          std::string(keyword) + " (in capitals) - ignored..."};
+}
+
+// The notes of `count` lines of "BOX too short" from line `first` on.
+std::vector<Note> too_short(int first, int count) {
   std::vector<Note> notes;
-  for (const int number : numbers) {
-    notes.push_back({"Colour configuration line " + std::to_string(number) +
-                     " not valid - ignored..."});
+  for (int number = first; number < first + count; ++number) {
+    notes.push_back(
+        invalid(number,
+                "it is 13 characters long, too short for the attribute at "
+                "column 37"));
   }
   return notes;
 }
@@ -71,7 +86,7 @@ TEST(ColourFile, LinesAndTheirEffect) {
   const struct {
     std::string what, file;
     std::string title, band, addresses;
-    std::vector<int> invalid;
+    std::vector<Note> notes;
   } cases[] = {
       {"defaults", "", "1;37;42", "1;37;42", "1;31;40", {}},
       {"banner example",
@@ -106,7 +121,17 @@ TEST(ColourFile, LinesAndTheirEffect) {
        "1;37;42",
        "1;37;42",
        "1;31;40",
-       {}},
+       {lookalike(3, "banner", "BANNER")}},
+      {"a keyword a letter off, or in other letters",
+       line("ADDRESES", '3', '0', '0') + "\n" + line("BANER", '3', '0', '0') +
+           "\n" + line("Boxes", '3', '0', '0') + "\n" +
+           line("BOLD", '3', '0', '0') + "\n" + line("ADDRESS", '3', '0', '0') +
+           "\n",
+       "1;37;42",
+       "1;37;42",
+       "1;31;40",
+       {lookalike(1, "ADDRESES", "ADDRESSES"), lookalike(2, "BANER", "BANNER"),
+        lookalike(3, "Boxes", "BOX")}},
       {"later line wins",
        banner + "\n" + line("BANNER", '6', '1', '0') + "\n",
        "0;36;41",
@@ -142,20 +167,35 @@ TEST(ColourFile, LinesAndTheirEffect) {
        "1;37;42",
        "1;31;42",
        "1;31;40",
-       {1}},
+       {invalid(1,
+                "it is 15 characters long, too short for the attribute at "
+                "column 37")}},
       {"short line after a long one keeps nothing stale",
        banner + "\n" + line("ADDRESSES", '3', '0', '0') + "\nBANNER\n",
        "1;32;44",
        "1;37;42",
        "0;33;40",
-       {3}},
+       {invalid(3,
+                "it is 6 characters long, too short for the attribute at "
+                "column 37")}},
       {"digits out of range",
        line("BANNER", '8', '4', '1') + "\n" + line("BOX", '1', 'x', '1') +
-           "\n" + line("ADDRESSES", '1', '2', 'b') + "\n",
+           "\n" + line("ADDRESSES", '1', '2', 'b') + "\n" +
+           line("BOX", ' ', '2', '1') + "\n",
        "1;37;42",
        "1;37;42",
        "1;31;40",
-       {1, 2, 3}},
+       {invalid(
+            1, "column 25 holds \"8\", where a foreground colour goes: 0 to 7"),
+        invalid(
+            2, "column 31 holds \"x\", where a background colour goes: 0 to 7"),
+        invalid(
+            3,
+            "column 37 holds \"b\", where the attribute goes: 0 normal or 1 "
+            "bright"),
+        invalid(4,
+                "column 25 holds a blank, where a foreground colour goes: 0 to "
+                "7")}},
       {"long line is one line",
        line("BOX", '1', '2', '1') + std::string(100, ' ') + banner + "\n",
        "1;37;42",
@@ -176,7 +216,7 @@ TEST(ColourFile, LinesAndTheirEffect) {
       EXPECT_EQ(title_colour(a), c.title);
       EXPECT_EQ(band_colour(a), c.band);
       EXPECT_EQ(address_colour(a), c.addresses);
-      EXPECT_EQ(a.notes, invalid(c.invalid));
+      EXPECT_EQ(a.notes, c.notes);
     }
   }
 }
@@ -188,7 +228,7 @@ TEST(ColourFile, ManyBadLinesAreCountedNotEachKept) {
   for (int i = 0; i < 1000; ++i) file += "BOX too short\n";
   file += line("BANNER", '2', '4', '1') + "\n";
   const Applied a = read_colour_text(file, 100);
-  std::vector<Note> expected = invalid({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  std::vector<Note> expected = too_short(1, 10);
   expected.push_back(
       {"990 more colour configuration lines not valid - ignored..."});
   EXPECT_EQ(a.notes, expected);
@@ -197,8 +237,7 @@ TEST(ColourFile, ManyBadLinesAreCountedNotEachKept) {
   // Exactly as many as are named: no count.
   std::string ten;
   for (int i = 0; i < kMostNamedLines; ++i) ten += "BOX too short\n";
-  EXPECT_EQ(read_colour_text(ten).notes,
-            invalid({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(read_colour_text(ten).notes, too_short(1, 10));
 }
 
 TEST(ColourFileLines, NumbersEveryPhysicalLineAndCapsItsLength) {

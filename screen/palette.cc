@@ -27,19 +27,55 @@ auto& role_setting(P& palette, ColourRole role) {
   return palette.addresses;
 }
 
+// What is wrong with the invalid line `line` (see ColourLine::column): at
+// which column, what it holds, and what belongs there.
+std::string why_not_valid(std::string_view line, std::size_t column) {
+  if (column >= line.size()) {
+    return "it is " + std::to_string(line.size()) +
+           " characters long, too short for the attribute at column " +
+           std::to_string(kAttributeColumn);
+  }
+  const char held = line[column];
+  const std::string holds =
+      held == ' ' ? "a blank"
+                  : "\"" + dosformats::visible(line.substr(column, 1)) + "\"";
+  const bool colour =
+      column == kForegroundColumn || column == kBackgroundColumn;
+  const std::string_view belongs = column == kForegroundColumn
+                                       ? "a foreground colour"
+                                   : colour ? "a background colour"
+                                            : "the attribute";
+  return "column " + std::to_string(column) + " holds " + holds + ", where " +
+         std::string(belongs) +
+         " goes: " + (colour ? "0 to 7" : "0 normal or 1 bright");
+}
+
 }  // namespace
 
 void read_colour_line(Palette& palette, int number, std::string_view line) {
   const ColourLine parsed = parse_colour_line(line);
+  const std::string start =
+      "Colour configuration line " + std::to_string(number);
   switch (parsed.kind) {
     case ColourLine::Kind::kIgnored:
       break;
     case ColourLine::Kind::kInvalid:
       if (++palette.invalid_lines <= kMostNamedLines) {
-        palette.notes.push_back({"Colour configuration line " +
-                                     std::to_string(number) +
-                                     " not valid - ignored...",
+        palette.notes.push_back({start + " not valid - " +
+                                     why_not_valid(line, parsed.column) +
+                                     " - ignored...",
                                  NoteKind::kProblem});
+      }
+      break;
+    case ColourLine::Kind::kLookalike:
+      // Counted with the invalid lines, so that a file of them takes no
+      // more room than ten.
+      if (++palette.invalid_lines <= kMostNamedLines) {
+        palette.notes.push_back(
+            {start + " begins with \"" + dosformats::visible(parsed.word) +
+                 "\", not the keyword " + std::string(keyword_of(parsed.role)) +
+                 " (in capitals) - ignored...",
+             NoteKind::kProblem});
       }
       break;
     case ColourLine::Kind::kValid:

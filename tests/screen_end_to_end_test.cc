@@ -52,8 +52,12 @@ TEST(Screen, StatusLinesInTheirOrder) {
   r = board.run({"1", "@abc.de", "/C" + colours});
   EXPECT_TRUE(r.err.ends_with(
       status_line(" Using colour configuration file - " + colours) +
-      status_line(" Colour configuration line 2 not valid - ignored...") +
-      status_line(" Colour configuration line 3 not valid - ignored...") +
+      status_line(" Colour configuration line 2 not valid - it is 14 "
+                  "characters long, too short for the attribute at column 37 - "
+                  "ignored...") +
+      status_line(" Colour configuration line 3 not valid - it is 6 "
+                  "characters long, too short for the attribute at column 37 - "
+                  "ignored...") +
       "\n"))
       << r.err;
 

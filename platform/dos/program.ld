@@ -16,12 +16,13 @@ ENTRY(_start)
    name and handle 35 each, and only ten invalid colour lines are kept.
    The worst the DOS tests build (the longest name and handle, /ASC, a
    full tail of one-letter arguments, twenty box lines valid and twenty
-   not) takes 9.4 KiB, a usual run 4.8 KiB; 12 KiB leaves a quarter spare.
+   not, each named with its reason) takes 10 KiB, a usual run 4.8 KiB;
+   14 KiB leaves more than a quarter spare.
    The stack holds the colour file's 4 KiB read buffer and the calls above
    it: 5.5 KiB at most. The figures come from VEMOMEM.EXE
    (tests/dos_end_to_end_test.cc, bench/dos_runs.sh). VEMOLOW.EXE, for the
    tests, is linked with --defsym=VEMO_HEAP_SIZE=6144 before this script. */
-HEAP_SIZE = DEFINED(VEMO_HEAP_SIZE) ? VEMO_HEAP_SIZE : 12288;
+HEAP_SIZE = DEFINED(VEMO_HEAP_SIZE) ? VEMO_HEAP_SIZE : 14336;
 STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 8192;
 
 SECTIONS {
