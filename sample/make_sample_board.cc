@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -26,6 +27,22 @@ bool named_ra(const std::filesystem::path& folder) {
   const std::string name = folder.filename().string();
   return name.size() == 2 && (name[0] == 'R' || name[0] == 'r') &&
          (name[1] == 'A' || name[1] == 'a');
+}
+
+// The vemo built beside this program, as a build folder holds them, for
+// a line that runs before anything is installed; plain "vemo" (found on
+// the PATH) where there is none.
+std::string vemo_beside(const char* program) {
+  std::error_code error;
+  const std::filesystem::path here =
+      std::filesystem::absolute(std::filesystem::path(program), error)
+          .parent_path();
+  for (const char* name : {"vemo", "vemo.exe"}) {
+    if (!error && std::filesystem::is_regular_file(here / name, error)) {
+      return "'" + (here / name).string() + "'";
+    }
+  }
+  return "vemo";
 }
 
 }  // namespace
@@ -68,6 +85,7 @@ int main(int argc, char** argv) {
   std::cout << "The board is in " << folder.string()
             << ". Run vemo on it as its batch file would:\n"
             << "  RA='" << vemo::sample::kRaDirectory << "' VEMO_DRIVE_C='"
-            << drive.string() << "' vemo 1 @bbs.example.org\n";
+            << drive.string() << "' " << vemo_beside(argv[0])
+            << " 1 @bbs.example.org\n";
   return 0;
 }

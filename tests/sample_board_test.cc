@@ -51,23 +51,32 @@ TEST(SampleBoard, TheGeneratorTellsItsUseAndMakesABoardReadyToRun) {
   const RunResult help =
       run_program(MAKE_SAMPLE_BOARD_BINARY, {{"--help"}, {}, {}, {}});
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: make_sample_board FOLDER")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: make_sample_board FOLDER"))
+      << help.out;
   EXPECT_FALSE(fs::exists("--help"));
 
   for (const std::string folder : {"c", "c/RA", "c/ra/"}) {
     SCOPED_TRACE(folder);
     const TemporaryDirectory place;
-    const RunResult made = run_program(MAKE_SAMPLE_BOARD_BINARY,
-                                       {{place / folder}, {}, {}, {}});
+    const RunResult made =
+        run_program(MAKE_SAMPLE_BOARD_BINARY, {{place / folder}, {}, {}, {}});
     ASSERT_EQ(made.exit_status, 0) << made.err;
-    EXPECT_NE(made.out.find("RA='C:\\RA' VEMO_DRIVE_C='"), std::string::npos)
-        << made.out;
-    const RunResult r = run_vemo(
-        {{"1", "@bbs.example.org"},
-         {{"RA", sample::kRaDirectory}, {"VEMO_DRIVE_C", place / "c"}},
-         {},
-         {}});
-    EXPECT_EQ(r.exit_status, 0) << r.err;
+    // The line it prints runs as it stands, before anything is installed.
+    const std::size_t line = made.out.find("  RA='C:\\RA' VEMO_DRIVE_C='");
+    ASSERT_NE(line, std::string::npos) << made.out;
+    const std::string printed =
+        made.out.substr(line, made.out.find('\n', line) - line);
+#ifdef _WIN32
+    const RunResult r =
+        run_vemo({{"1", "@bbs.example.org"},
+                  {{"RA", sample::kRaDirectory}, {"VEMO_DRIVE_C", place / "c"}},
+                  {},
+                  {}});
+#else
+    const RunResult r = run_program(
+        "/bin/sh", {{"-c", printed}, {{"PATH", "/usr/bin:/bin"}}, {}, {}});
+#endif
+    EXPECT_EQ(r.exit_status, 0) << printed << "\n" << r.err;
     const std::string system = folder == "c" ? "c/RA" : folder;
     EXPECT_EQ(entries(place / (system + "/TXT")),
               std::vector<std::string>{"NETADDR1.ANS"});
