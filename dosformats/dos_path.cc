@@ -97,8 +97,9 @@ bool has_dot_names(std::string_view dos_path) {
                                                  : dos_path);
 }
 
-char joining_separator(std::string_view folder) {
-  return folder.starts_with('/') && folder.find('\\') == std::string_view::npos
+char joining_separator(std::string_view folder, const PathRules& rules) {
+  return rules.separator == '/' && folder.starts_with('/') &&
+                 folder.find('\\') == std::string_view::npos
              ? '/'
              : '\\';
 }

@@ -45,10 +45,10 @@ bool has_dot_names(std::string_view dos_path);
 
 // The separator that joins a name to `folder` in the path the board's
 // files make of them: DOS's backslash, but "/" where the folder is a host
-// path of a host whose paths use "/" (it begins with "/" and holds no
-// backslash), so that the screen of /srv/bbs/TXT shows as
+// path of a host whose paths use "/" (`rules`; the folder begins with "/"
+// and holds no backslash), so that the screen of /srv/bbs/TXT shows as
 // /srv/bbs/TXT/NETADDR1.ANS.
-char joining_separator(std::string_view folder);
+char joining_separator(std::string_view folder, const PathRules& rules);
 
 // Maps a DOS path: every backslash becomes the host's separator, and a
 // leading drive "X:" becomes the folder `drive_folders` gives for X (on a

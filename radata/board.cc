@@ -2,6 +2,7 @@
 
 #include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
+#include "platform/host_conventions.h"
 #include "radata/board_path.h"
 
 namespace vemo::radata {
@@ -19,9 +20,10 @@ ScreenFolder decode_screen_folder(std::string_view ra, char drive,
   folder.dos_path = output_directory(config);
   // Only a folder worth a note names CONFIG.RA.
   const auto config_path = [&] {
-    return dosformats::visible(std::string(ra) +
-                               dosformats::joining_separator(ra) +
-                               "CONFIG.RA");
+    return dosformats::visible(
+        std::string(ra) +
+        dosformats::joining_separator(ra, platform::host_path_rules()) +
+        "CONFIG.RA");
   };
   if (output_directory_cut_short(config)) {
     folder.notes.push_back({config_path() + " has only " +

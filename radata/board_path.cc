@@ -65,7 +65,8 @@ std::string BoardFile::dos_path() const {
   std::string path;
   path.reserve(folder_dos_path.size() + 1 + name.size());
   path.append(folder_dos_path)
-      .append(1, dosformats::joining_separator(folder_dos_path))
+      .append(1, dosformats::joining_separator(folder_dos_path,
+                                               platform::host_path_rules()))
       .append(name);
   return path;
 }

@@ -27,7 +27,9 @@ TEST(FileIn, LandsWhereTheWholePathMaps) {
     ASSERT_TRUE(folder);
     const BoardFile file = file_in(with_ra, *folder, "CONFIG.RA");
     const std::string dos =
-        std::string(ra) + dosformats::joining_separator(ra) + "CONFIG.RA";
+        std::string(ra) +
+        dosformats::joining_separator(ra, platform::host_path_rules()) +
+        "CONFIG.RA";
     EXPECT_EQ(file.dos_path(), dos);
     EXPECT_EQ(file.host_path,
               *host_path_for(with_ra, {dos, folder->current_drive}));

@@ -5,6 +5,7 @@
 
 #include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
+#include "platform/host_conventions.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 #include "screen/plain_screen.h"
@@ -75,7 +76,8 @@ std::string screen_path(std::string_view output_directory, int node,
   path.reserve(output_directory.size() + 1 + kPrefix.size() + number.size() +
                extension.size());
   path.append(output_directory)
-      .append(1, dosformats::joining_separator(output_directory))
+      .append(1, dosformats::joining_separator(output_directory,
+                                               platform::host_path_rules()))
       .append(kPrefix)
       .append(number)
       .append(extension);

@@ -8,6 +8,7 @@
 
 #include "dosformats/dos_path.h"
 #include "driver/fatal.h"
+#include "platform/host_conventions.h"
 #include "radata/ra_encode.h"
 #include "tests/run_vemo.h"
 #include "tests/temporary_directory.h"
@@ -41,7 +42,9 @@ class Board {
 // board's files give it: a host path of this machine is joined as the
 // host joins its paths.
 inline std::string in_folder(const std::string& folder, std::string_view name) {
-  return folder + dosformats::joining_separator(folder) + std::string(name);
+  return folder +
+         dosformats::joining_separator(folder, platform::host_path_rules()) +
+         std::string(name);
 }
 
 // The console line of a fatal message, as it reaches a log.
