@@ -32,6 +32,23 @@ std::string describe(const FileError& error) {
              ", and root uses only its own files on a board of root's - "
              "start as " +
              error.user + ", or give it to root";
+    case FileProblem::kOthersCanWrite:
+      return error.at + " is writable by " +
+             (error.user.empty() ? std::string("every user")
+                                 : "group " + error.user) +
+             ", and root keeps its rights only where nobody else can change "
+             "anything - start as the board's user, or take the write bit "
+             "away";
+    case FileProblem::kManyLinks:
+      return error.path + " has " + std::to_string(error.links) +
+             " links, and only a file of one is used, as a link can give any "
+             "file a board file's name - give it a file of its own, or start "
+             "as the board's user";
+    case FileProblem::kUnsafeTransition:
+      return error.at + " belongs to " + error.user + ", inside a folder of " +
+             error.holder +
+             ", who may have put it there - root takes on no user from it; "
+             "start as the board's user";
     case FileProblem::kReadOnly:
       return "the file system is read-only";
     case FileProblem::kNoSpace:

@@ -15,17 +15,28 @@ enum class FileProblem {
   kIsAFifo,    // a named pipe, which would wait for a writer
   kIsADevice,  // a device node (/dev/zero, a terminal)
   kIsASocket,
-  kOthersLink,     // a symbolic link of another user, which root does not
-                   // follow: `at` names it, `user` its owner
-  kOthersObject,   // a folder or file of another user, where root kept its
-                   // rights only over its own: `at` names it, `user` its
-                   // owner
-  kReadOnly,       // the file system is mounted read-only
-  kNoSpace,        // the disk (or the user's quota) is full
-  kFileSizeLimit,  // the process may not write a file that large
-  kLinkLoop,       // symbolic links that point round in a circle
-  kInUse,          // another program holds it open (Windows)
-  kOther,          // anything else: `os_error` says what
+  kOthersLink,        // a symbolic link of another user, which root does not
+                      // follow: `at` names it, `user` its owner
+  kOthersObject,      // a folder or file of another user, where root kept its
+                      // rights only over its own: `at` names it, `user` its
+                      // owner
+  kOthersCanWrite,    // a folder that others may change, where root kept its
+                      // rights only where nobody else can change anything:
+                      // `at` names it, `user` the group that may write it
+                      // (empty: every user may)
+  kManyLinks,         // a file of more than one link, where root kept its
+                      // rights: any file may be linked to look like the
+                      // board's; `links` says how many
+  kUnsafeTransition,  // something of another user's inside a folder of a
+                      // user other than root, on the way to the folder
+                      // whose owner root takes on: `at` names it, `user`
+                      // its owner, `holder` the folder's owner
+  kReadOnly,          // the file system is mounted read-only
+  kNoSpace,           // the disk (or the user's quota) is full
+  kFileSizeLimit,     // the process may not write a file that large
+  kLinkLoop,          // symbolic links that point round in a circle
+  kInUse,             // another program holds it open (Windows)
+  kOther,             // anything else: `os_error` says what
 };
 
 struct FileError {
@@ -45,6 +56,10 @@ struct FileError {
   // when it runs with its own. For kOthersLink and kOthersObject: the
   // owner of what was refused.
   std::string user = {};
+  // For kManyLinks: how many links the file has.
+  unsigned links = 0;
+  // For kUnsafeTransition: the owner of the folder that holds `at`.
+  std::string holder = {};
 };
 
 // The reason in plain words, such as "no such file" or "folder /srv/bbs/c

@@ -141,6 +141,13 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
       {"a file on the way", Needs::kNothing,
        [](DosBoard& b) {
          b.ra = "C:\\RA\\USERON.BBS";
+         // Run by root, which first learns whose board RA is, RA itself is
+         // the file in the folder's place.
+         if (geteuid() == 0) {
+           return b.host("RA/USERON.BBS") +
+                  ", which RA names, is a file of root, not a folder - RA "
+                  "names the board's system folder...";
+         }
          return "C:\\RA\\USERON.BBS\\CONFIG.RA is " +
                 b.host("RA/USERON.BBS/CONFIG.RA") + " - " +
                 b.host("RA/USERON.BBS") + " is a file, not a folder...";

@@ -414,15 +414,18 @@ TEST(AsRoot, TheWatcherFollowsRaRepointed) {
   for (const char* folder : {"TXT2", "RA2"}) {
     ASSERT_EQ(lchown(b.board(folder).c_str(), kNobody, kNobody), 0);
   }
-  fs::create_directory_symlink(b.board("RA"), b.board("LINK"));
-  Watcher watcher({"@abc.de"}, {{"RA", b.board("LINK")}});
+  // Root's link, in a folder of root's: in the board user's folder root
+  // would follow nothing of another user's, its own included.
+  const std::string link = b.base / "LINK";
+  fs::create_directory_symlink(b.board("RA"), link);
+  Watcher watcher({"@abc.de"}, {{"RA", link}});
   ASSERT_TRUE(eventually([&] {
     return read_file(b.board("TXT/NETADDR1.ANS")).find("john.smith@abc.de") !=
            std::string::npos;
   })) << watcher.log();
 
-  fs::create_directory_symlink(b.board("RA2"), b.board("LINK.NEW"));
-  fs::rename(b.board("LINK.NEW"), b.board("LINK"));
+  fs::create_directory_symlink(b.board("RA2"), link + ".NEW");
+  fs::rename(link + ".NEW", link);
   EXPECT_TRUE(eventually([&] {
     return read_file(b.board("TXT2/NETADDR1.ANS"))
                .find("second.board@abc.de") != std::string::npos;

@@ -109,6 +109,35 @@ const std::vector<Race>& races() {
                             b.base / "rootra/USERON.BBS");
        },
        "rootra", "shared/USERON.BBS", "shared/USERON.ALT", "roottxt"},
+      // A third user's file at RA (moved there by the board's user),
+      // swapped with the board user's folder whose USERON.BBS links to that
+      // user's secret: root must not take on the file's owner and then
+      // read the user's folder with that owner's rights.
+      {"another user's file at RA exchanged with the user's folder",
+       [](const UserBoard& b) {
+         constexpr unsigned kThirdUser = 1;
+         std::string secret;
+         for (int i = 0; i < 20; ++i) secret += kRootSecret;
+         b.base.write("thirds", secret);
+         b.base.write("thirds-notes", "the third user's notes");
+         for (const char* file : {"thirds", "thirds-notes"}) {
+           if (lchown((b.base / file).c_str(), kThirdUser, kThirdUser) != 0 ||
+               chmod((b.base / file).c_str(), 0600) != 0) {
+             throw std::runtime_error("chown");
+           }
+         }
+         // A text folder that anyone may write, so that a run that took
+         // on the third user could put its screen there.
+         if (chmod(b.board("TXT").c_str(), 0777) != 0) {
+           throw std::runtime_error("chmod");
+         }
+         users_folder(b, "board/RA2");
+         b.write("RA2/CONFIG.RA", radata::encode_config(b.board("TXT")));
+         users_link(b, "board/RA2/USERON.BBS", b.base / "thirds");
+         fs::remove_all(b.board("RA"));
+         fs::rename(b.base / "thirds-notes", b.board("RA"));
+       },
+       "board/RA", "board/RA", "board/RA2", "board/TXT"},
   };
   return all;
 }

@@ -133,6 +133,22 @@ std::string read_host_file(const char* path, std::size_t max_bytes) {
   return text;
 }
 
+std::string group_name(std::string_view group, unsigned gid) {
+  std::string found = "gid " + std::to_string(gid);
+  bool named = false;
+  for_each_line(group, [&](std::string_view line) {
+    const std::string_view name = text_field(line);
+    text_field(line);  // the password
+    const auto entry_gid = number_field(line);
+    if (named || !entry_gid || is_compat_name(name) || *entry_gid != gid) {
+      return;
+    }
+    found = std::string(name);
+    named = true;
+  });
+  return found;
+}
+
 std::string user_name(unsigned uid) {
   const auto account = find_account(read_host_file("/etc/passwd"), uid);
   return account ? account->name : "uid " + std::to_string(uid);

@@ -35,4 +35,8 @@ std::string read_host_file(const char* path, std::size_t max_bytes = 1 << 22);
 // The name of `uid` for a message: "bbs", or "uid 1234" without an entry.
 std::string user_name(unsigned uid);
 
+// The name of the group `gid` for a message, from the text of a group
+// file: "bbsusers", or "gid 1234" without an entry.
+std::string group_name(std::string_view group, unsigned gid);
+
 }  // namespace vemo::platform

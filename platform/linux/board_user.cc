@@ -17,22 +17,43 @@ namespace {
 // board's folder that is missing now may be made later, by whoever owns
 // the folder that will hold it. Opened as `rules` say, and the owner taken
 // from the object opened, not from a second look by name.
-Expected<struct stat, FileError> owner_of(const std::string& folder,
-                                          const ResolveRules& rules) {
+// Why the owner of the board's folder could not be learnt, and whether
+// that itself says whose board it is not: a link root must not follow,
+// something another user may have put on the way, a file in the folder's
+// place.
+struct OwnerUnknown {
+  std::string why;
+  bool not_the_board = false;
+};
+
+Expected<struct stat, OwnerUnknown> owner_of(const std::string& folder,
+                                             const ResolveRules& rules) {
+  const auto unopened = [&](const FileError& error) {
+    const bool refused = error.problem == FileProblem::kOthersLink ||
+                         error.problem == FileProblem::kUnsafeTransition;
+    return unexpected(OwnerUnknown{"cannot open " + folder +
+                                       " to learn whose board it is - " +
+                                       describe(error),
+                                   refused});
+  };
   auto found = resolve_path(folder, rules);
-  if (!found) return unexpected(found.error());
+  if (!found) return unopened(found.error());
   const int opened =
       found->object.is_open() ? found->object.get() : found->folder.get();
   struct stat info {};
   if (fstat(opened, &info) != 0) {
-    return unexpected(file_error(errno, found->shown, rules.user));
+    return unopened(file_error(errno, found->shown, rules.user));
+  }
+  // Only a folder says whose board it is: a file of another user's moved
+  // or linked to RA's name would hand root that user's rights.
+  if (!S_ISDIR(info.st_mode)) {
+    return unexpected(
+        OwnerUnknown{found->shown + ", which RA names, is a file of " +
+                         user_name(info.st_uid) +
+                         ", not a folder - RA names the board's system folder",
+                     true});
   }
   return info;
-}
-
-std::string unopened(const std::string& folder, const FileError& error) {
-  return "cannot open " + folder + " to learn whose board it is - " +
-         describe(error);
 }
 
 // How the board's folder is opened to choose whose rights to use: as
@@ -59,7 +80,7 @@ Expected<BoardAccess, std::string> take_on_board_user(
     return BoardAccess{"", false, false, geteuid(), getegid()};
   }
   const auto info = owner_of(folder, owner_rules(BoardAccess{}));
-  if (!info) return unexpected(unopened(folder, info.error()));
+  if (!info) return unexpected(info.error().why);
   if (info->st_uid == 0) return BoardAccess{"", true, true, 0, getegid()};
   // A user without an entry gets the folder's group and no others: the
   // least that still reaches the board's files.
@@ -100,12 +121,10 @@ std::optional<std::string> board_user_changed(const BoardAccess& access,
   if (!access.chosen_by_owner) return std::nullopt;
   const auto info = owner_of(folder, owner_rules(access));
   // Where the folder cannot be opened now, its files cannot be read
-  // either, which the run reports; only a link that root must not follow
-  // changes whose board it is.
+  // either, which the run reports; only what says it is not the board's
+  // folder changes whose board it is.
   if (!info) {
-    if (info.error().problem == FileProblem::kOthersLink) {
-      return unopened(folder, info.error());
-    }
+    if (info.error().not_the_board) return info.error().why;
     return std::nullopt;
   }
   if (info->st_uid == access.uid) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/linux/accounts.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/resolve_path.h"
 
@@ -76,6 +77,20 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
   if (const FileProblem kind = problem_of_kind(info.st_mode);
       kind != FileProblem::kOther) {
     return cannot(FileError{kind, path});
+  }
+  // Judged as any board file, and more: the lock is taken on this very
+  // file, so a link made to another program's lock file (dpkg's, say)
+  // must not make the watcher hold that lock.
+  if (info.st_nlink != 1) {
+    FileError linked{FileProblem::kManyLinks, path};
+    linked.links = static_cast<unsigned>(info.st_nlink);
+    return cannot(linked);
+  }
+  if (info.st_uid != geteuid()) {
+    return unexpected(
+        LockRefusal{false, "cannot lock the text folder - " + path +
+                               " belongs to " + user_name(info.st_uid) +
+                               ", not to the user the watcher acts as"});
   }
   // A write lock on the whole file (fcntl's, as the kernel then names the
   // process that holds it, and the file stays empty: a full disk, which

@@ -208,6 +208,14 @@ Expected<Descriptor, FileError> open_regular(const Resolved& found,
   if (auto refused = refused_by_rules(rules, info, found.shown, found.shown)) {
     return unexpected(std::move(*refused));
   }
+  // Root reads only a file of one link where it kept its rights: a link
+  // made in the board's folder could give any file of root's the board
+  // file's name.
+  if (rules.trust == Trust::kRootsOnly && info.st_nlink > 1) {
+    FileError refused = problem(FileProblem::kManyLinks, found.shown);
+    refused.links = static_cast<unsigned>(info.st_nlink);
+    return unexpected(std::move(refused));
+  }
   return fd;
 }
 

@@ -203,6 +203,48 @@ std::optional<FileError> refused_by_rules(const ResolveRules& rules,
   return std::nullopt;
 }
 
+namespace {
+
+// Root keeps its rights only where nobody else can change anything: a
+// folder that a group or every user may write (but for a sticky one, as
+// /tmp, where each may change only their own) lets them put anything at
+// any name in it, a root file they could not read included.
+std::optional<FileError> writable_by_others(const ResolveRules& rules,
+                                            const struct stat& info,
+                                            const std::string& shown,
+                                            std::string_view at) {
+  if (rules.trust != Trust::kRootsOnly || !S_ISDIR(info.st_mode) ||
+      (info.st_mode & S_ISVTX) != 0 ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+    return std::nullopt;
+  }
+  return problem(FileProblem::kOthersCanWrite, shown, std::string(at),
+                 (info.st_mode & S_IWOTH) != 0
+                     ? ""
+                     : group_name(read_host_file("/etc/group"), info.st_gid));
+}
+
+// Choosing whose rights to use, root passes from a folder of a user other
+// than root only to what is that same user's (systemd's unsafe transition):
+// else that user could put another user's folder in the board's place and
+// have root take that user on.
+std::optional<FileError> unsafe_transition(const ResolveRules& rules,
+                                           uid_t holder,
+                                           const struct stat& info,
+                                           const std::string& shown,
+                                           std::string_view at) {
+  if (rules.trust != Trust::kRootsLinks || holder == 0 ||
+      info.st_uid == holder) {
+    return std::nullopt;
+  }
+  FileError refused = problem(FileProblem::kUnsafeTransition, shown,
+                              std::string(at), user_name(info.st_uid));
+  refused.holder = user_name(holder);
+  return refused;
+}
+
+}  // namespace
+
 Expected<Resolved, FileError> resolve_path(const std::string& path,
                                            const ResolveRules& rules,
                                            KeptFolders* kept) {
@@ -212,6 +254,8 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
   };
   const bool absolute = path.starts_with('/');
   Descriptor folder;
+  // The owner of `folder`, for the transitions from it.
+  uid_t folder_owner = 0;
   // Opens the folder a walk starts from, judged as any other.
   const auto start_at = [&](const char* start) -> std::optional<FileError> {
     folder = Descriptor(open(start, O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -219,7 +263,11 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
     if (!folder.is_open() || fstat(folder.get(), &info) != 0) {
       return file_error(errno, shown, rules.user);
     }
-    return refused_by_rules(rules, info, shown, start);
+    folder_owner = info.st_uid;
+    if (auto refused = refused_by_rules(rules, info, shown, start)) {
+      return refused;
+    }
+    return writable_by_others(rules, info, shown, start);
   };
   // The folder that holds the last name as given, which a kept folder may
   // stand for: where the last name is a name (not "", "." or "..").
@@ -235,7 +283,8 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
     // read yet) or handed to another owner is walked to afresh.
     struct stat info {};
     if (fstat(hit->descriptor.get(), &info) != 0 || info.st_nlink == 0 ||
-        refused_by_rules(rules, info, hit->shown, hit->shown)) {
+        refused_by_rules(rules, info, hit->shown, hit->shown) ||
+        writable_by_others(rules, info, hit->shown, hit->shown)) {
       hit = nullptr;
     }
   }
@@ -246,6 +295,9 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
   if (hit) {
     folder = Descriptor(fcntl(hit->descriptor.get(), F_DUPFD_CLOEXEC, 0));
     if (!folder.is_open()) return refusal(errno);
+    struct stat info {};
+    if (fstat(folder.get(), &info) != 0) return refusal(errno);
+    folder_owner = info.st_uid;
     shown = hit->shown + path.substr(last_separator + 1);
     shown_end = hit->shown.size();
     steps.push_back({path.substr(last_separator + 1), hit->shown.size()});
@@ -297,6 +349,10 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
     if (auto refused = refused_by_rules(rules, info, shown, at)) {
       return unexpected(std::move(*refused));
     }
+    if (auto refused =
+            unsafe_transition(rules, folder_owner, info, shown, at)) {
+      return unexpected(std::move(*refused));
+    }
 
     if (S_ISLNK(info.st_mode) && (!last || rules.follow_last_link)) {
       if (++links > kMaxLinks) return refusal(ELOOP);
@@ -321,7 +377,11 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
       if (rules.stop_at_missing) return free_name();
       return unexpected(problem(FileProblem::kNotAFolder, shown, at));
     }
+    if (auto refused = writable_by_others(rules, info, shown, at)) {
+      return unexpected(std::move(*refused));
+    }
     folder = std::move(object);
+    folder_owner = info.st_uid;
   }
   // Nothing but separators: the root or the working folder itself.
   return refusal(EISDIR);

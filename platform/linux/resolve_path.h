@@ -33,11 +33,15 @@ enum class Trust {
   kOwnRights,
   // Root, choosing whose rights to use: a link of any other user is
   // refused, as it would let that user choose the folder whose owner
-  // decides. Folders and files of others are passed.
+  // decides, and so is anything of another user's inside a folder of a
+  // user other than root (systemd's unsafe transition). Folders and files
+  // of others in root's folders are passed.
   kRootsLinks,
   // Root kept its rights: every folder, link and file on the way and at
   // the end must be root's (systemd-tmpfiles' unsafe transition, applied
-  // to every object), or the walk refuses it, naming its owner.
+  // to every object), or the walk refuses it, naming its owner; and every
+  // folder on the way must be one that only root may change (not writable
+  // by a group or every user, unless sticky).
   kRootsOnly,
 };
 

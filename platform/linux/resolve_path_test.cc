@@ -139,27 +139,42 @@ TEST(ResolvePath, AKeptFolderIsUsedUntilForgottenOrGone) {
 }
 
 // Where root uses only its own, a folder, link or file of another user,
-// on the way or at the end, is refused with its owner's name; choosing
-// whose rights to use, only links are judged.
+// on the way or at the end, is refused with its owner's name, and so is a
+// folder that others may write; choosing whose rights to use, links are
+// judged, and what a folder of a user other than root holds must be that
+// user's.
 TEST(ResolvePath, RootsRulesNameTheOwnerOfWhatTheyRefuse) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to hand files to nobody";
   const testing::TemporaryDirectory dir;
   dir.write("theirs/FILE", "x");
+  dir.write("theirs/OWN", "x");
   dir.write("mine/THEIRS", "x");
+  dir.write("open/FILE", "x");
+  dir.write("sticky/FILE", "x");
   fs::create_symlink(dir / "mine/THEIRS", dir / "mine/LINK");
-  for (const char* given : {"theirs", "mine/THEIRS", "mine/LINK"}) {
+  for (const char* given :
+       {"theirs", "theirs/OWN", "mine/THEIRS", "mine/LINK"}) {
     ASSERT_EQ(lchown((dir / given).c_str(), 65534, 65534), 0);
   }
+  ASSERT_EQ(chmod((dir / "open").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((dir / "sticky").c_str(), 01777), 0);
   const struct {
     std::string path, at;
     Trust trust;
     std::optional<FileProblem> refused;
+    std::string user = "nobody";
   } cases[] = {
       {"theirs/FILE", "theirs", Trust::kRootsOnly, FileProblem::kOthersObject},
       {"mine/THEIRS", "mine/THEIRS", Trust::kRootsOnly,
        FileProblem::kOthersObject},
       {"mine/LINK", "mine/LINK", Trust::kRootsOnly, FileProblem::kOthersLink},
-      {"theirs/FILE", "", Trust::kRootsLinks, std::nullopt},
+      {"open/FILE", "open", Trust::kRootsOnly, FileProblem::kOthersCanWrite,
+       ""},
+      {"sticky/FILE", "", Trust::kRootsOnly, std::nullopt},
+      {"theirs/OWN", "", Trust::kRootsLinks, std::nullopt},
+      {"theirs/FILE", "theirs/FILE", Trust::kRootsLinks,
+       FileProblem::kUnsafeTransition, "root"},
+      {"mine/THEIRS", "", Trust::kRootsLinks, std::nullopt},
       {"mine/LINK", "mine/LINK", Trust::kRootsLinks, FileProblem::kOthersLink},
       {"mine/LINK", "", Trust::kOwnRights, std::nullopt},
   };
@@ -172,7 +187,7 @@ TEST(ResolvePath, RootsRulesNameTheOwnerOfWhatTheyRefuse) {
     if (!c.refused) continue;
     EXPECT_EQ(found.error().problem, *c.refused);
     EXPECT_EQ(found.error().at, dir / c.at);
-    EXPECT_EQ(found.error().user, "nobody");
+    EXPECT_EQ(found.error().user, c.user);
   }
 }
 

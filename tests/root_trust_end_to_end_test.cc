@@ -1,0 +1,227 @@
+// What root trusts before it takes on a user or keeps its own rights: the
+// board's system folder must be a folder, reached without passing from a
+// folder of one user to something of another's; and where root keeps its
+// rights, nobody else may be able to change a folder on the way, and a
+// file it reads must have one link. A third user's files stand for what
+// the board's user must not reach.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "driver/fatal.h"
+#include "tests/board.h"
+#include "tests/board_user.h"
+#include "tests/watcher.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using driver::Fatal;
+
+// The third user: neither root nor the board's.
+constexpr unsigned kThirdUser = 1;
+
+std::string third_user_unavailable() {
+  if (std::string why = board_user_unavailable(); !why.empty()) return why;
+  if (read_file("/etc/passwd").find("daemon:x:1:1:") == std::string::npos) {
+    return "needs the user daemon (uid 1) in /etc/passwd";
+  }
+  return "";
+}
+
+#define VEMO_NEEDS_THIRD_USER()                                           \
+  do {                                                                    \
+    if (const std::string why = third_user_unavailable(); !why.empty()) { \
+      GTEST_SKIP() << why;                                                \
+    }                                                                     \
+  } while (false)
+
+void give(const std::string& path, unsigned user, mode_t mode) {
+  if (lchown(path.c_str(), user, user) != 0 || chmod(path.c_str(), mode) != 0) {
+    throw std::runtime_error("chown " + path);
+  }
+}
+
+// Another user's file at RA's name gives root no one to take on: named by
+// RA where it lies, it is no folder; renamed or hard-linked into the board
+// user's folder, it is something of another user's that the board's user
+// may have put there.
+TEST(AsRootTrust, AnotherUsersFileAtRaGivesNoRights) {
+  VEMO_NEEDS_THIRD_USER();
+  const struct {
+    std::string what;
+    std::function<std::string(const UserBoard&)> put;  // returns RA
+    std::function<std::string(const UserBoard&)> refused;
+  } cases[] = {
+      {"named where it lies",
+       [](const UserBoard& b) { return b.base / "daemons"; },
+       [](const UserBoard& b) {
+         return b.base / "daemons" +
+                ", which RA names, is a file of daemon, not a folder - RA "
+                "names the board's system folder";
+       }},
+      {"renamed to RA",
+       [](const UserBoard& b) {
+         fs::remove_all(b.board("RA"));
+         fs::rename(b.base / "daemons", b.board("RA"));
+         return b.board("RA");
+       },
+       [](const UserBoard& b) {
+         return b.board("RA") +
+                " belongs to daemon, inside a folder of nobody, who may have "
+                "put it there";
+       }},
+      {"hard-linked to RA",
+       [](const UserBoard& b) {
+         fs::remove_all(b.board("RA"));
+         fs::create_hard_link(b.base / "daemons", b.board("RA"));
+         return b.board("RA");
+       },
+       [](const UserBoard& b) {
+         return b.board("RA") +
+                " belongs to daemon, inside a folder of nobody, who may have "
+                "put it there";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UserBoard b;
+    b.base.write("daemons", "the third user's notes");
+    give(b.base / "daemons", kThirdUser, 0600);
+    const std::map<std::string, std::string> environment = {{"RA", c.put(b)}};
+    const RunResult r = run_vemo({{"1", "@abc.de"}, environment, {}, {}});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find(c.refused(b)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(fatal_line(Fatal::kConfigUnreadable)),
+              std::string::npos)
+        << r.err;
+    Watcher watcher({"@abc.de"}, environment);
+    EXPECT_TRUE(eventually([&] { return !watcher.running(); }))
+        << watcher.log();
+    EXPECT_EQ(watcher.stop(), 1) << watcher.log();
+    EXPECT_NE(watcher.log().find(c.refused(b)), std::string::npos)
+        << watcher.log();
+    EXPECT_EQ(watcher.log().find("acting as daemon"), std::string::npos);
+  }
+}
+
+// A folder of the board's user that holds another user's folder at RA's
+// name: root takes on neither, as the board's user may have put it there.
+TEST(AsRootTrust, AnotherUsersFolderInTheBoardUsersGivesNoRights) {
+  VEMO_NEEDS_THIRD_USER();
+  const UserBoard b;
+  for (const auto& entry : fs::recursive_directory_iterator(b.board("RA"))) {
+    give(entry.path(), kThirdUser, 0644);
+  }
+  give(b.board("RA"), kThirdUser, 0755);
+  const RunResult r = run_vemo({{"1", "@abc.de"}, b.environment(), {}, {}});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(b.board("RA") + " belongs to daemon, inside a folder of "
+                                       "nobody, who may have put it there"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(b.board("TXT/NETADDR1.ANS")));
+}
+
+// A board of root's that a group may change: root keeps its rights only
+// where nobody else can change anything, so a root file the group moved to
+// USERON.BBS (one its members could not read) never reaches a screen. A
+// sticky folder, as /tmp, lets each change only their own.
+TEST(AsRootTrust, ARootBoardOthersMayChangeIsRefused) {
+  VEMO_NEEDS_THIRD_USER();
+  const struct {
+    std::string what;
+    std::string folder;  // given to the group nogroup, with `mode`
+    mode_t mode;
+    std::optional<Fatal> fatal;
+  } cases[] = {
+      {"RA writable by a group", "RA", 02775, Fatal::kConfigUnreadable},
+      {"the text folder writable by a group", "TXT", 02775,
+       Fatal::kScreenUnwritable},
+      {"the text folder writable by all, but sticky", "TXT", 01777,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Board board;
+    if (c.folder == "RA") {
+      std::string secret;
+      for (int i = 0; i < 20; ++i) secret += kRootSecret;
+      board.dir.write("RA/USERON.BBS", secret);
+      ASSERT_EQ(chmod((board.dir / "RA/USERON.BBS").c_str(), 0600), 0);
+    }
+    ASSERT_EQ(chown((board.dir / c.folder).c_str(), 0, kNobody), 0);
+    ASSERT_EQ(chmod((board.dir / c.folder).c_str(), c.mode), 0);
+    const RunResult r = board.run({"1", "@abc.de"});
+    EXPECT_EQ(r.exit_status, c.fatal ? 1 : 0) << r.err;
+    EXPECT_EQ(r.err.find(kRootSecret), std::string::npos);
+    if (!c.fatal) {
+      EXPECT_NE(read_file(board.dir / "TXT/NETADDR1.ANS").find("john.smith"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(board.dir / "TXT/NETADDR1.ANS"));
+    EXPECT_NE(r.err.find(board.dir / c.folder +
+                         " is writable by group nogroup, and root keeps its "
+                         "rights only where nobody else can change anything - "
+                         "start as the board's user, or take the write bit "
+                         "away..."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(fatal_line(*c.fatal)), std::string::npos) << r.err;
+  }
+}
+
+// A hard link, as a user makes one where fs.protected_hardlinks is 0 (root
+// makes it here): root reads no file of more than one link where it keeps
+// its rights, and the watcher takes no lock on one, so that it never holds
+// another program's lock (dpkg's, say).
+TEST(AsRootTrust, ARootBoardsHardLinksGiveNothing) {
+  VEMO_NEEDS_THIRD_USER();
+  const Board board;
+  std::string secret;
+  for (int i = 0; i < 20; ++i) secret += kRootSecret;
+  board.dir.write("shadow", secret);
+  ASSERT_EQ(chmod((board.dir / "shadow").c_str(), 0600), 0);
+  fs::remove(board.dir / "RA/USERON.BBS");
+  fs::create_hard_link(board.dir / "shadow", board.dir / "RA/USERON.BBS");
+  RunResult r = board.run({"1", "@abc.de"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(board.dir / "RA/USERON.BBS" +
+                       " has 2 links, and only a file of one is used"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(fatal_line(Fatal::kUseronUnreadable)),
+            std::string::npos);
+  EXPECT_EQ(r.err.find(kRootSecret), std::string::npos);
+
+  // The lock file a link to another program's lock.
+  fs::remove(board.dir / "RA/USERON.BBS");
+  board.dir.write("RA/USERON.BBS", radata::encode_useron({{"Ann Lee", ""}}));
+  board.dir.write("dpkg.lock", "");
+  fs::create_hard_link(board.dir / "dpkg.lock",
+                       board.dir / "TXT/.vemo-watch.lock");
+  Watcher watcher({"@abc.de"}, board.environment());
+  EXPECT_TRUE(eventually([&] {
+    return watcher.log().find("has 2 links") != std::string::npos &&
+           fs::exists(board.dir / "TXT/NETADDR1.ANS");
+  })) << watcher.log();
+  // Nobody holds a lock on it: this process could take one.
+  const int fd = open((board.dir / "dpkg.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  EXPECT_EQ(fcntl(fd, F_GETLK, &whole), 0);
+  EXPECT_EQ(whole.l_type, F_UNLCK) << "the watcher holds the other lock";
+  close(fd);
+  EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
+}
+
+}  // namespace
+}  // namespace vemo::testing
