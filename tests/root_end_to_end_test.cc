@@ -358,6 +358,41 @@ TEST(AsRoot, TheWatcherEndsWhenTheBoardsFolderChangesHands) {
   EXPECT_FALSE(fs::exists(b.board("TXT/NETADDR1.ANS")));
 }
 
+// The same two folders above RA: a tree of another user's put in the
+// place of root's board's ends the root watcher, which may choose whose
+// rights to use only once.
+TEST(AsRoot, TheWatcherEndsWhenAFolderAboveRaChangesHands) {
+  if (const std::string why = board_user_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const UserBoard b;
+  for (const char* tree : {"one", "other"}) {
+    b.base.make_directory(std::string(tree) + "/two/TXT");
+    b.base.write(std::string(tree) + "/two/RA/CONFIG.RA",
+                 radata::encode_config(b.base / "one/two/TXT"));
+    b.base.write(std::string(tree) + "/two/RA/USERON.BBS",
+                 radata::encode_useron({{"Root Caller", ""}}));
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(b.base / "other")) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(lchown((b.base / "other").c_str(), kNobody, kNobody), 0);
+  Watcher watcher({"@abc.de"}, {{"RA", b.base / "one/two/RA"}});
+  ASSERT_TRUE(eventually([&] {
+    return fs::exists(b.base / "one/two/TXT/NETADDR1.ANS");
+  })) << watcher.log();
+  EXPECT_NE(watcher.log().find("acting as root"), std::string::npos);
+  ASSERT_EQ(renameat2(AT_FDCWD, (b.base / "one").c_str(), AT_FDCWD,
+                      (b.base / "other").c_str(), RENAME_EXCHANGE),
+            0);
+  EXPECT_TRUE(eventually([&] { return !watcher.running(); })) << watcher.log();
+  EXPECT_EQ(watcher.stop(SIGTERM), 1) << watcher.log();
+  EXPECT_NE(watcher.log().find(b.base / "one/two/RA" +
+                               " belongs to nobody now, no longer to root"),
+            std::string::npos)
+      << watcher.log();
+}
+
 // Nothing a warm watcher walked before is trusted again: the board's
 // folder handed to another user in place, or replaced by another user's
 // link to it, ends the watcher with why, as at a start.

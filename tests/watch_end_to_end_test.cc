@@ -1,7 +1,9 @@
 // The real vemo-watch on a temporary board: the screens it keeps must be
 // byte for byte what vemo writes for the board's files as they stand,
 // however the board changes them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -541,6 +543,37 @@ TEST(Watch, MissingBoardFilesAreWaitedFor) {
 
 // In its own words: its host is its first argument and its help --help;
 // vemo's fixed messages are vemo's.
+// A folder two levels above RA exchanged for another tree: nothing in
+// the board's own folders changes, yet the watcher serves the board that
+// now stands at RA's path.
+TEST(Watch, AnExchangeTwoFoldersAboveRaIsSeen) {
+  const TemporaryDirectory dir;
+  // Both trees name their text folder by the path through "one", which
+  // after the exchange leads into the other tree.
+  for (const auto& [tree, caller] :
+       {std::pair<std::string, std::string>{"one", "Ann Lee"},
+        {"other", "Bo Kim"}}) {
+    dir.make_directory(tree + "/two/TXT");
+    dir.write(tree + "/two/RA/CONFIG.RA",
+              radata::encode_config(dir / "one/two/TXT"));
+    dir.write(tree + "/two/RA/USERON.BBS",
+              radata::encode_useron({{caller, ""}}));
+  }
+  Watcher watcher({"@abc.de"}, {{"RA", dir / "one/two/RA"}});
+  const auto shown = [&](const std::string& address) {
+    return read_file(dir / "one/two/TXT/NETADDR1.ANS").find(address) !=
+           std::string::npos;
+  };
+  ASSERT_TRUE(eventually([&] { return shown("ann.lee@abc.de"); }))
+      << watcher.log();
+  ASSERT_EQ(renameat2(AT_FDCWD, (dir / "one").c_str(), AT_FDCWD,
+                      (dir / "other").c_str(), RENAME_EXCHANGE),
+            0);
+  EXPECT_TRUE(eventually([&] { return shown("bo.kim@abc.de"); }))
+      << watcher.log();
+  EXPECT_EQ(watcher.stop(), 0) << watcher.log();
+}
+
 TEST(Watch, ABoardItCannotServeEndsItAtStart) {
   const Board board;
   const struct {

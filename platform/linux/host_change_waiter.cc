@@ -141,6 +141,10 @@ class HostChangeWaiter final : public ChangeWaiter {
         free(target);
       }
     }
+    // Every folder on the way to them too, for the next name's moves and
+    // removals: a folder two levels above RA exchanged for another user's
+    // tree fires nothing in the folders of the files themselves.
+    watch_the_way(wanted);
     Watching watching;
     std::map<int, Watched> watched;
     falling_back_ = false;
@@ -275,6 +279,20 @@ class HostChangeWaiter final : public ChangeWaiter {
       }
     }
     return relevance;
+  }
+
+  // Adds each folder above those of `wanted`, up to the root, with the
+  // name of the next folder down as a folder of interest.
+  static void watch_the_way(std::map<std::string, Names>& wanted) {
+    std::vector<std::string> folders;
+    for (const auto& [folder, names] : wanted) folders.push_back(folder);
+    for (std::string folder : folders) {
+      while (folder != "/" && folder != "." && folder.starts_with('/')) {
+        auto [above, name] = split(folder);
+        add_name(wanted[above], folded(name), NameKind::kFolder);
+        folder = above;
+      }
+    }
   }
 
   int fallback_milliseconds() const {
