@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <thread>
 
 #include "radata/board_path.h"
 #include "tests/board.h"
@@ -522,6 +524,58 @@ TEST(Watch, PollingForFileSystemsWithoutEvents) {
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "polled@abc.de"); }));
   EXPECT_EQ(screen(board, 2), vemo_writes(board, 2));
   EXPECT_EQ(watcher.stop(), 0);
+}
+
+// Polling, a folder of many entries in which a board file's name is
+// missing in the letter case given (the colour file named vemo.col for
+// VEMO.COL) is listed again only when it changed: a look that finds every
+// stamp as it was wakes nothing. The listings are counted, not timed.
+TEST(Watch, PollingListsAFolderOnlyWhenItChanged) {
+  if (!fs::exists("/usr/bin/strace")) {
+    GTEST_SKIP() << "needs strace, to count the listings";
+  }
+  const Board board;
+  board.dir.write("RA/VEMO.COL", "BANNER                   2     4     1\n");
+  for (int i = 0; i < 5000; ++i) {
+    std::ofstream(board.dir / ("RA/F" + std::to_string(i)));
+  }
+  const TemporaryDirectory traced;
+  const std::string trace = traced / "trace";
+  Watcher watcher(
+      {"@abc.de", "/C" + board.dir / "RA/vemo.col", "--poll=10"},
+      board.environment(), false, std::nullopt,
+      {"/usr/bin/strace", "-f", "-qq", "-e", "trace=getdents64", "-o", trace});
+  ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }))
+      << watcher.log();
+  const auto listings = [&] {
+    const std::string text = read_file(trace);
+    std::size_t count = 0;
+    for (std::size_t at = 0;
+         (at = text.find("getdents64(", at)) != std::string::npos; ++at) {
+      ++count;
+    }
+    return count;
+  };
+  // Past the second in which the board's files were made, and then a
+  // second of looks every 10 ms.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const std::size_t settled = listings();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_EQ(listings(), settled) << "the folder was listed at looks that "
+                                    "found nothing changed";
+  // A change is still seen.
+  write_record_in_place(board.dir, 1, {"Polled", ""});
+  EXPECT_TRUE(eventually([&] { return shows(board, 1, "polled@abc.de"); }))
+      << watcher.log();
+  // strace holds SIGTERM back: the watcher under it is ended, and strace
+  // ends with it.
+  const std::string pid = std::to_string(watcher.pid());
+  std::istringstream children(
+      read_file("/proc/" + pid + "/task/" + pid + "/children"));
+  pid_t traced_pid = 0;
+  ASSERT_TRUE(children >> traced_pid);
+  kill(traced_pid, SIGTERM);
+  EXPECT_EQ(watcher.stop(), 0) << watcher.log();
 }
 
 TEST(Watch, MissingBoardFilesAreWaitedFor) {

@@ -31,12 +31,22 @@ class Watcher {
   // With `log_closed`, the log is a pipe whose reader went away, as when
   // the program that read it ended; with `file_size_limit`, files may not
   // grow past that many bytes, as after ulimit -f.
+  // With `wrapper` (strace and its options, say), it runs under that
+  // command.
   Watcher(const std::vector<std::string>& args,
           const std::map<std::string, std::string>& environment,
           bool log_closed = false,
-          std::optional<long> file_size_limit = std::nullopt)
+          std::optional<long> file_size_limit = std::nullopt,
+          const std::vector<std::string>& wrapper = {})
       : log_path_(log_dir_ / "log") {
-    ExecVectors vectors(args, environment, VEMO_WATCH_BINARY);
+    std::vector<std::string> wrapped = args;
+    std::string program = VEMO_WATCH_BINARY;
+    if (!wrapper.empty()) {
+      wrapped.insert(wrapped.begin(), program);
+      wrapped.insert(wrapped.begin(), wrapper.begin() + 1, wrapper.end());
+      program = wrapper.front();
+    }
+    ExecVectors vectors(wrapped, environment, program);
     int closed_pipe[2] = {-1, -1};
     if (log_closed) {
       if (pipe(closed_pipe) != 0) throw std::runtime_error("pipe");

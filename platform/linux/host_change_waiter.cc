@@ -100,13 +100,17 @@ class HostChangeWaiter final : public ChangeWaiter {
   HostChangeWaiter& operator=(const HostChangeWaiter&) = delete;
 
   Watching watch(const std::vector<std::string>& files) override {
-    if (events_ < 0) return {};  // polling looks at everything
-    // The same files, and nothing seen since that could have moved them,
-    // their folders or where a link leads: the watches stand. Finding
-    // every path again costs more than the rest of a change.
     std::vector<std::string> sorted = files;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (events_ < 0) {
+      // Polling: each look compares the files' stamps with these.
+      look_at(std::move(sorted));
+      return {};
+    }
+    // The same files, and nothing seen since that could have moved them,
+    // their folders or where a link leads: the watches stand. Finding
+    // every path again costs more than the rest of a change.
     if (sorted == watched_files_ && !rewatch_ && !falling_back_) return {};
     rewatch_ = false;
     std::map<std::string, Names> wanted;
@@ -172,20 +176,24 @@ class HostChangeWaiter final : public ChangeWaiter {
     }
     watched_ = std::move(watched);
     watched_files_ = std::move(sorted);
+    if (falling_back_) look_at(watched_files_);
     return watching;
   }
 
   Wake wait(std::optional<int> timeout_milliseconds) override {
-    std::optional<int> timeout = poll_;
-    if (falling_back_) timeout = fallback_milliseconds();
-    if (timeout_milliseconds) {
-      timeout = std::min(timeout.value_or(*timeout_milliseconds),
-                         *timeout_milliseconds);
-    }
-    // Events of no interest do not put the time off: it is kept as a
-    // deadline.
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(timeout.value_or(0));
+    using Clock = std::chrono::steady_clock;
+    const auto after = [](int milliseconds) {
+      return Clock::now() + std::chrono::milliseconds(milliseconds);
+    };
+    // The caller's own time (a retry) always wakes it. A look of the poll,
+    // or of the fallback, wakes it only where a file or folder changed, so
+    // that a large folder is not listed again for nothing.
+    std::optional<Clock::time_point> theirs;
+    if (timeout_milliseconds) theirs = after(*timeout_milliseconds);
+    std::optional<int> look_every = poll_;
+    if (falling_back_) look_every = fallback_milliseconds();
+    std::optional<Clock::time_point> next_look;
+    if (look_every) next_look = after(*look_every);
     // Where more than the files may have changed (time up, which tells
     // nothing, a folder on the way, a reload), every watch is found again.
     const auto look_at_everything = [this](Wake wake) {
@@ -193,33 +201,43 @@ class HostChangeWaiter final : public ChangeWaiter {
       return wake;
     };
     while (true) {
+      std::optional<Clock::time_point> until = theirs;
+      if (next_look && (!until || *next_look < *until)) until = next_look;
       int left = -1;
-      if (timeout) {
+      if (until) {
         left = static_cast<int>(std::max<long long>(
             0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                   deadline - std::chrono::steady_clock::now())
+                   *until - Clock::now())
                    .count()));
       }
       pollfd fds[2] = {{signals_, POLLIN, 0}, {events_, POLLIN, 0}};
       const int ready = poll(fds, events_ >= 0 ? 2 : 1, left);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) return look_at_everything(Wake::kFolderChange);
-      if ((fds[0].revents & POLLIN) != 0) {
+      if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
         signalfd_siginfo info{};
         if (read(signals_, &info, sizeof info) == sizeof info) {
           return info.ssi_signo == SIGHUP ? look_at_everything(Wake::kReload)
                                           : Wake::kStop;
         }
       }
-      if (events_ >= 0 && (fds[1].revents & POLLIN) != 0) {
+      if (ready > 0 && events_ >= 0 && (fds[1].revents & POLLIN) != 0) {
         const Relevance relevance = drain_events();
         if (relevance == Relevance::kFolders) {
           return look_at_everything(Wake::kFolderChange);
         }
         if (relevance == Relevance::kFiles) return Wake::kChange;
       }
-      if (timeout && std::chrono::steady_clock::now() >= deadline) {
+      const auto now = Clock::now();
+      if (theirs && now >= *theirs) {
         return look_at_everything(Wake::kFolderChange);
+      }
+      if (next_look && now >= *next_look) {
+        if (std::vector<Stamp> seen = stamps_now();
+            seen != stamps_ || !settled(seen)) {
+          stamps_ = std::move(seen);
+          return look_at_everything(Wake::kFolderChange);
+        }
+        next_look = after(*look_every);
       }
     }
   }
@@ -295,6 +313,75 @@ class HostChangeWaiter final : public ChangeWaiter {
     }
   }
 
+  // What tells one state of a path from another without reading it: its
+  // inode, size and times, or that nothing is there.
+  struct Stamp {
+    bool there = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0, changed = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
+  static Stamp stamp_of(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return {};
+    return {true,
+            info.st_dev,
+            info.st_ino,
+            info.st_size,
+            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+            info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec};
+  }
+
+  // Whether every stamp is old enough to trust: file times tick coarsely
+  // (every few milliseconds), so a file written again within the tick of
+  // the look that took its stamp keeps it. A stamp under a second old
+  // counts as a change at each look.
+  static bool settled(const std::vector<Stamp>& stamps) {
+    constexpr std::int64_t kSettled = 1'000'000'000;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    return std::all_of(stamps.begin(), stamps.end(), [now](const Stamp& s) {
+      return !s.there ||
+             (now - s.modified > kSettled && now - s.changed > kSettled);
+    });
+  }
+
+  // The stamps of the files looked at and of their folders. A name missing
+  // as written is looked for in other letter cases only where its folder
+  // changed since the last look, so that a folder of many entries is
+  // listed once for each change, not at every look.
+  std::vector<Stamp> stamps_now() {
+    std::vector<Stamp> stamps;
+    for (const std::string& file : looked_at_) {
+      const auto [folder, name] = split(file);
+      const Stamp folder_stamp = stamp_of(folder);
+      stamps.push_back(folder_stamp);
+      if (name.empty()) continue;  // any name in the folder
+      Found& found = found_[file];
+      if (!found.known || found.folder != folder_stamp) {
+        found = {true, folder_stamp, resolve_case_insensitive(file)};
+      }
+      stamps.push_back(stamp_of(found.path));
+    }
+    return stamps;
+  }
+
+  // From now on the looks compare the stamps of `files` with the ones they
+  // have now.
+  void look_at(std::vector<std::string> files) {
+    looked_at_ = std::move(files);
+    std::erase_if(found_, [this](const auto& entry) {
+      return !std::binary_search(looked_at_.begin(), looked_at_.end(),
+                                 entry.first);
+    });
+    stamps_ = stamps_now();
+  }
+
   int fallback_milliseconds() const {
     return poll_.value_or(kFallbackPollMilliseconds);
   }
@@ -310,6 +397,16 @@ class HostChangeWaiter final : public ChangeWaiter {
   bool rewatch_ = true;
   // The files of the last watch(), sorted, each once.
   std::vector<std::string> watched_files_;
+  // Polling (or falling back): the files looked at, their stamps at the
+  // last look, and where each was found, with its folder's stamp then.
+  struct Found {
+    bool known = false;
+    Stamp folder;
+    std::string path;
+  };
+  std::vector<std::string> looked_at_;
+  std::vector<Stamp> stamps_;
+  std::map<std::string, Found> found_;
   std::map<int, Watched> watched_;
 };
 
