@@ -32,7 +32,8 @@ static double run_once(char **command) {
     fprintf(stderr, "paired_runs: %s failed\n", command[0]);
     exit(1);
   }
-  return (end.tv_sec - start.tv_sec) * 1e6 + (end.tv_nsec - start.tv_nsec) / 1e3;
+  return (end.tv_sec - start.tv_sec) * 1e6 +
+         (end.tv_nsec - start.tv_nsec) / 1e3;
 }
 
 static int by_value(const void *a, const void *b) {

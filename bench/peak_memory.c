@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
   int first = 1;
   while (first < argc && strchr(argv[first], '=') != NULL) ++first;
   if (first >= argc) {
-    fputs("usage: peak_memory [NAME=VALUE...] COMMAND [ARGUMENT...]\n",
-          stderr);
+    fputs("usage: peak_memory [NAME=VALUE...] COMMAND [ARGUMENT...]\n", stderr);
     return 2;
   }
   char* environment[64];

@@ -22,8 +22,8 @@ static int put_screen(int folder, int node, const char *record) {
   memcpy(screen, record + 1, (unsigned char)record[0] % 36);
   snprintf(temporary, sizeof temporary, ".NETADDR%d.ANS.floor", node);
   snprintf(final, sizeof final, "NETADDR%d.ANS", node);
-  int fd = openat(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  0644);
+  int fd =
+      openat(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   if (write(fd, screen, sizeof screen) != (ssize_t)sizeof screen ||
       fsync(fd) != 0 || close(fd) != 0 ||

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 
-
 namespace vemo::platform {
 
 dosformats::PathRules host_path_rules() {

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-
 namespace vemo::platform {
 
 // The board's DOS paths are Windows paths already: C:\RA is C:\RA.
