@@ -478,6 +478,17 @@ const std::vector<HookCase>& hook_cases() {
                    "     " + std::to_string(7 - i % 8) + "     1\r\n";
       box_lines += "BOX is not valid " + std::to_string(i) + "\r\n";
     }
+    // The longest caller with /ASC, a full tail and the box lines: the
+    // most memory a run takes, run by `program`.
+    const auto longest = [&](std::string name, std::string program) {
+      return HookCase{.name = std::move(name),
+                      .rule = "-",
+                      .program = std::move(program),
+                      .colour_file = box_lines,
+                      .junk = junk_to_the_end(" /ASC"),
+                      .earlier_plain_text = true,
+                      .useron = longest_caller()};
+    };
     return std::vector<HookCase>{
         {.name = "every board file opened deny-none", .rule = "-"},
         {.name = "USERON.BBS held by another node at the first open",
@@ -499,13 +510,8 @@ const std::vector<HookCase>& hook_cases() {
          .rule = "FAIL,5B,1,05,.AS$",
          .junk = " /ASC",
          .earlier_plain_text = true},
-        {.name = "the longest caller, /ASC, box lines and a tail of junk",
-         .rule = "-",
-         .program = "VEMOMEM.EXE",
-         .colour_file = box_lines,
-         .junk = junk_to_the_end(" /ASC"),
-         .earlier_plain_text = true,
-         .useron = longest_caller()},
+        longest("the longest caller, /ASC, box lines and a tail of junk",
+                "VEMOMEM.EXE"),
         // The first delete of NETADDR1.AN~ clears what a crashed run left;
         // the second removes the earlier screen set aside.
         {.name = "the earlier screen set aside cannot be removed",
@@ -515,13 +521,8 @@ const std::vector<HookCase>& hook_cases() {
         {.name = "what a run that crashed between its renames left",
          .rule = "-",
          .crashed_run_left = true},
-        {.name = "the longest caller with too little memory (VEMOLOW.EXE)",
-         .rule = "-",
-         .program = "VEMOLOW.EXE",
-         .colour_file = box_lines,
-         .junk = junk_to_the_end(" /ASC"),
-         .earlier_plain_text = true,
-         .useron = longest_caller()},
+        longest("the longest caller with too little memory (VEMOLOW.EXE)",
+                "VEMOLOW.EXE"),
     };
   }();
   return cases;

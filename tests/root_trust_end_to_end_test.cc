@@ -47,6 +47,14 @@ void give(const std::string& path, unsigned user, mode_t mode) {
   }
 }
 
+// Why a file of the third user's at RA, in the board user's folder, is
+// refused: the board's user may have put it there.
+std::string slipped_in(const UserBoard& b) {
+  return b.board("RA") +
+         " belongs to daemon, inside a folder of nobody, who may have put it "
+         "there";
+}
+
 // Another user's file at RA's name gives root no one to take on: named by
 // RA where it lies, it is no folder; renamed or hard-linked into the board
 // user's folder, it is something of another user's that the board's user
@@ -71,22 +79,14 @@ TEST(AsRootTrust, AnotherUsersFileAtRaGivesNoRights) {
          fs::rename(b.base / "daemons", b.board("RA"));
          return b.board("RA");
        },
-       [](const UserBoard& b) {
-         return b.board("RA") +
-                " belongs to daemon, inside a folder of nobody, who may have "
-                "put it there";
-       }},
+       slipped_in},
       {"hard-linked to RA",
        [](const UserBoard& b) {
          fs::remove_all(b.board("RA"));
          fs::create_hard_link(b.base / "daemons", b.board("RA"));
          return b.board("RA");
        },
-       [](const UserBoard& b) {
-         return b.board("RA") +
-                " belongs to daemon, inside a folder of nobody, who may have "
-                "put it there";
-       }},
+       slipped_in},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
