@@ -47,8 +47,8 @@ void fail_when_out_of_memory(platform::Console& console) {
 }
 
 void fail_when_out_of_memory_with(
-    const std::function<void(Fatal, std::string_view)>& fail) {
-  fail_with = &fail;
+    const std::function<void(Fatal, std::string_view)>* fail) {
+  fail_with = fail;
 }
 
 void at_step(Fatal fatal, std::string_view doing) {

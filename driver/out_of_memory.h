@@ -21,9 +21,11 @@ void fail_when_out_of_memory(platform::Console& console);
 // node's earlier screens): from now on a lack of memory calls `fail_with`
 // with the step's fixed message and its status line ("Not enough memory
 // while making the screen..."), with the memory kept back let go, and
-// `fail_with` ends the run. It must outlive the run.
+// `fail_with` ends the run. It must live until it is replaced, or until
+// nullptr puts back the plain failure (once the new screen is in place,
+// there is nothing to clean up).
 void fail_when_out_of_memory_with(
-    const std::function<void(Fatal, std::string_view)>& fail_with);
+    const std::function<void(Fatal, std::string_view)>* fail_with);
 
 // The step the run is in from now on: `fatal` is its fixed message, and
 // `doing` says what it does ("reading USERON.BBS"), for the status line.

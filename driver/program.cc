@@ -132,7 +132,7 @@ int run_program(Arguments args, platform::Host& host) {
       [&](Fatal fatal, std::string_view line) {
         fail_in(board->screen_folder, fatal, line);
       };
-  fail_when_out_of_memory_with(fail_for_memory);
+  fail_when_out_of_memory_with(&fail_for_memory);
 
   if (!is_valid_host_argument(args[1])) {
     fail_in(board->screen_folder, Fatal::kBadHostname,
@@ -155,6 +155,9 @@ int run_program(Arguments args, platform::Host& host) {
   notes.note(palette.notes);
   const screen::WrittenScreen written = screen::write_address_screen(
       host.environment, host.files, palette, state, *board);
+  // The new screen is in place, or the failure below says so: a lack of
+  // memory from here on must not remove it.
+  fail_when_out_of_memory_with(nullptr);
   notes.note(written.notes);
   if (written.failure) {
     fail_in(board->screen_folder, Fatal::kScreenUnwritable,
