@@ -541,9 +541,12 @@ TEST(Watch, PollingListsAFolderOnlyWhenItChanged) {
   }
   const TemporaryDirectory traced;
   const std::string trace = traced / "trace";
+  // LeakSanitizer, in a sanitized build, cannot work under ptrace.
+  std::map<std::string, std::string> environment = board.environment();
+  environment["ASAN_OPTIONS"] = "detect_leaks=0";
   Watcher watcher(
-      {"@abc.de", "/C" + board.dir / "RA/vemo.col", "--poll=10"},
-      board.environment(), false, std::nullopt,
+      {"@abc.de", "/C" + board.dir / "RA/vemo.col", "--poll=10"}, environment,
+      false, std::nullopt,
       {"/usr/bin/strace", "-f", "-qq", "-e", "trace=getdents64", "-o", trace});
   ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }))
       << watcher.log();
