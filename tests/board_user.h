@@ -34,6 +34,14 @@ inline std::string board_user_unavailable() {
   return "";
 }
 
+// Skips a test that needs the board user, with the reason.
+#define VEMO_NEEDS_BOARD_USER()                                           \
+  do {                                                                    \
+    if (const std::string why = board_user_unavailable(); !why.empty()) { \
+      GTEST_SKIP() << why;                                                \
+    }                                                                     \
+  } while (false)
+
 // The layout, all in one temporary folder:
 //   board/    the board user's (nobody): RA/CONFIG.RA naming board/TXT,
 //             RA/USERON.BBS with two callers, TXT/

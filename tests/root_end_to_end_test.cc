@@ -153,9 +153,7 @@ void for_each_attack(
 }
 
 TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   for_each_attack([](const Attack& attack, const UserBoard& b,
                      const std::map<std::string, std::string>& before) {
     const RunResult r = run_vemo({args_for(b, attack, {"1", "@abc.de"}),
@@ -184,9 +182,7 @@ TEST(AsRoot, VemoReachesNoFurtherThanTheBoardsUser) {
 }
 
 TEST(AsRoot, TheWatcherReachesNoFurtherAndStillAnswersSigterm) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   for_each_attack([](const Attack& attack, const UserBoard& b,
                      const std::map<std::string, std::string>& before) {
     Watcher watcher(args_for(b, attack, {"@abc.de"}),
@@ -210,9 +206,7 @@ TEST(AsRoot, TheWatcherReachesNoFurtherAndStillAnswersSigterm) {
 // A FIFO is refused at once, and the next change is tried again: the board
 // putting its real file back is served.
 TEST(AsRoot, TheWatcherTriesAgainOnceAFifoIsGone) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   const UserBoard b;
   b.plant_fifo("RA/USERON.BBS");
   Watcher watcher({"@abc.de"}, b.environment());
@@ -246,9 +240,7 @@ void expect_refused_once_nobodys(const Board& board, const std::string& link,
 // only links of its own: one the board's user made is refused, as the
 // kernel's protected_symlinks refuses it in a shared folder.
 TEST(AsRoot, OnARootBoardOnlyRootsLinksAreFollowed) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   const Board board;
   board.dir.write("ELSEWHERE/USERON.BBS",
                   radata::encode_useron({{"Linked User", ""}}));
@@ -275,9 +267,7 @@ TEST(AsRoot, OnARootBoardOnlyRootsLinksAreFollowed) {
 // The same for a link on the way to the files rather than at their name:
 // the board's system folder itself a link.
 TEST(AsRoot, OnARootBoardAFolderLinkOfAnotherUserIsRefused) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   const Board board;
   fs::rename(board.dir / "RA", board.dir / "REAL");
   fs::create_symlink(board.dir / "REAL", board.dir / "RA");
@@ -291,9 +281,7 @@ TEST(AsRoot, OnARootBoardAFolderLinkOfAnotherUserIsRefused) {
 // root's own files: anything of another user that it would read or write
 // is refused, naming the owner and what to do.
 TEST(AsRoot, OnARootBoardOnlyRootsFilesAreUsed) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   const struct {
     std::string given;
     std::optional<Fatal> fatal;
@@ -329,9 +317,7 @@ TEST(AsRoot, OnARootBoardOnlyRootsFilesAreUsed) {
 // root's rights; once the board's user has their own folder at RA again,
 // it cannot take that user on, and ends so that it is started anew.
 TEST(AsRoot, TheWatcherEndsWhenTheBoardsFolderChangesHands) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   const UserBoard b;
   b.base.make_directory("rootra");
   b.base.make_directory("roottxt");
@@ -362,9 +348,7 @@ TEST(AsRoot, TheWatcherEndsWhenTheBoardsFolderChangesHands) {
 // place of root's board's ends the root watcher, which may choose whose
 // rights to use only once.
 TEST(AsRoot, TheWatcherEndsWhenAFolderAboveRaChangesHands) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   const UserBoard b;
   for (const char* tree : {"one", "other"}) {
     b.base.make_directory(std::string(tree) + "/two/TXT");
@@ -397,9 +381,7 @@ TEST(AsRoot, TheWatcherEndsWhenAFolderAboveRaChangesHands) {
 // folder handed to another user in place, or replaced by another user's
 // link to it, ends the watcher with why, as at a start.
 TEST(AsRoot, AWarmWatcherEndsWhenTheBoardsFolderIsNoLongerRoots) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   const struct {
     const char* what;
     std::function<void(const Board&)> change;
@@ -439,9 +421,7 @@ TEST(AsRoot, AWarmWatcherEndsWhenTheBoardsFolderIsNoLongerRoots) {
 // RA a link that the sysop points at another folder of the same user's:
 // the screens follow at once, without a reload.
 TEST(AsRoot, TheWatcherFollowsRaRepointed) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   const UserBoard b;
   b.write("TXT2/KEEP", "");
   b.write("RA2/CONFIG.RA", radata::encode_config(b.board("TXT2")));

@@ -150,9 +150,7 @@ bool shows_secret(std::string text) {
 }
 
 TEST(AsRootRaced, NoRunReachesWhatOnlyRootMay) {
-  if (const std::string why = board_user_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_BOARD_USER();
   for (const Race& race : races()) {
     SCOPED_TRACE(race.what);
     const UserBoard b;
