@@ -77,6 +77,20 @@ Watcher start(const Board& board, std::vector<std::string> options = {}) {
   return Watcher(args, board.environment());
 }
 
+// Starts a second watcher of `board`, which must end at once with status
+// 1, naming `first` as the one that keeps its text folder; its log.
+std::string refused_as_second(const Board& board, const Watcher& first) {
+  Watcher second = start(board);
+  EXPECT_TRUE(eventually([&] { return !second.running(); })) << second.log();
+  EXPECT_EQ(second.stop(), 1);
+  const std::string log = second.log();
+  EXPECT_NE(log.find("another vemo-watch (process " +
+                     std::to_string(first.pid()) + ")"),
+            std::string::npos)
+      << log;
+  return log;
+}
+
 TEST(Watch, WritesEveryNodesScreenAtStartAsVemoWould) {
   const Board board(kNineCallers);
   Watcher watcher = start(board);
@@ -165,13 +179,7 @@ TEST(Watch, ATextFolderMovedAwayAndMadeAgain) {
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "next.caller@abc.de"); }))
       << watcher.log();
   EXPECT_TRUE(shows(board, 2, "ann.lee@abc.de", "OLD"));
-  Watcher second = start(board);
-  ASSERT_TRUE(eventually([&] { return !second.running(); })) << second.log();
-  EXPECT_EQ(second.stop(), 1);
-  EXPECT_NE(second.log().find("another vemo-watch (process " +
-                              std::to_string(watcher.pid()) + ")"),
-            std::string::npos)
-      << second.log();
+  refused_as_second(board, watcher);
   EXPECT_EQ(watcher.stop(), 0);
 }
 
@@ -366,23 +374,18 @@ TEST(Watch, ASecondWatcherOfTheSameTextFolderIsRefused) {
   const Board board;
   Watcher first = start(board);
   ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }));
-  Watcher second = start(board);
-  ASSERT_TRUE(eventually([&] { return !second.running(); })) << second.log();
-  EXPECT_EQ(second.stop(), 1);
-  EXPECT_NE(second.log().find(
-                "another vemo-watch (process " + std::to_string(first.pid()) +
+  EXPECT_NE(
+      refused_as_second(board, first)
+          .find("another vemo-watch (process " + std::to_string(first.pid()) +
                 ") keeps the screens in " + (board.dir / "TXT") + " - ending"),
-            std::string::npos)
-      << second.log();
+      std::string::npos);
   EXPECT_TRUE(first.running());
   // The same folder named in other letters keeps its one lock.
   board.dir.write("RA/CONFIG.RA", radata::encode_config(board.dir / "txt"));
   ASSERT_TRUE(eventually([&] {
     return first.log().find("txt/NETADDR1.ANS") != std::string::npos;
   })) << first.log();
-  Watcher again = start(board);
-  ASSERT_TRUE(eventually([&] { return !again.running(); })) << again.log();
-  EXPECT_EQ(again.stop(), 1) << again.log();
+  refused_as_second(board, first);
   // Once the first has ended, another may start.
   EXPECT_EQ(first.stop(), 0);
   Watcher third = start(board);
