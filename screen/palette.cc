@@ -54,14 +54,17 @@ std::string why_not_valid(std::string_view line, std::size_t column) {
 
 void read_colour_line(Palette& palette, int number, std::string_view line) {
   const ColourLine parsed = parse_colour_line(line);
-  const std::string start =
-      "Colour configuration line " + std::to_string(number);
+  // Made only for a line worth a note: most lines are comments, and a
+  // 386 reads a large file line by line.
+  const auto start = [number] {
+    return "Colour configuration line " + std::to_string(number);
+  };
   switch (parsed.kind) {
     case ColourLine::Kind::kIgnored:
       break;
     case ColourLine::Kind::kInvalid:
       if (++palette.invalid_lines <= kMostNamedLines) {
-        palette.notes.push_back({start + " not valid - " +
+        palette.notes.push_back({start() + " not valid - " +
                                      why_not_valid(line, parsed.column) +
                                      " - ignored...",
                                  NoteKind::kProblem});
@@ -72,7 +75,7 @@ void read_colour_line(Palette& palette, int number, std::string_view line) {
       // more room than ten.
       if (++palette.invalid_lines <= kMostNamedLines) {
         palette.notes.push_back(
-            {start + " begins with \"" + dosformats::visible(parsed.word) +
+            {start() + " begins with \"" + dosformats::visible(parsed.word) +
                  "\", not the keyword " + std::string(keyword_of(parsed.role)) +
                  " (in capitals) - ignored...",
              NoteKind::kProblem});
