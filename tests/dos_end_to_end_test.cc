@@ -439,6 +439,7 @@ struct HookCase {
   // NETADDR1.AN$ and NETADDR1.AN~ in the text folder, as a run that
   // crashed between its renames leaves them.
   bool crashed_run_left = false;
+  bool earlier_screen = true;  // NETADDR1.ANS, an earlier caller's
 };
 
 // The longest name and handle USERON.BBS holds for node 1 (35 bytes
@@ -512,17 +513,21 @@ const std::vector<HookCase>& hook_cases() {
          .earlier_plain_text = true},
         longest("the longest caller, /ASC, box lines and a tail of junk",
                 "VEMOMEM.EXE"),
-        // The first delete of NETADDR1.AN~ clears what a crashed run left;
-        // the second removes the earlier screen set aside.
+        // The delete of NETADDR1.AN~ that removes the earlier screen set
+        // aside.
         {.name = "the earlier screen set aside cannot be removed",
-         .rule = "FAIL,41,2,20,.AN~"},
+         .rule = "FAIL,41,1,20,.AN~"},
         {.name = "a critical error as it is removed",
-         .rule = "CRIT,41,2,0,.AN~"},
+         .rule = "CRIT,41,1,0,.AN~"},
         {.name = "what a run that crashed between its renames left",
          .rule = "-",
          .crashed_run_left = true},
         longest("the longest caller with too little memory (VEMOLOW.EXE)",
                 "VEMOLOW.EXE"),
+        {.name = "what a run that crashed after the move aside left",
+         .rule = "-",
+         .crashed_run_left = true,
+         .earlier_screen = false},
     };
   }();
   return cases;
@@ -584,7 +589,10 @@ std::unique_ptr<HookSession> run_hook_session(
     }
     session->dir.write(host + "VEMO.COL",
                        c.colour_file.empty() ? colours : c.colour_file);
-    session->dir.write(host + "TXT/NETADDR1.ANS", std::string(kEarlierScreen));
+    if (c.earlier_screen) {
+      session->dir.write(host + "TXT/NETADDR1.ANS",
+                         std::string(kEarlierScreen));
+    }
     if (c.earlier_plain_text) {
       session->dir.write(host + "TXT/NETADDR1.ASC",
                          std::string(kEarlierScreen));
@@ -798,12 +806,15 @@ TEST(DosHooked, WhatStaysOfTheEarlierScreenIsSaidAndRemovedNextTime) {
     EXPECT_EQ(read_file(hook_text_folder(index) / "NETADDR1.ANS").size(),
               1512u);
   }
-  SCOPED_TRACE(hook_cases()[10].name);
-  const HookRun& run = hook_session().runs[10];
-  EXPECT_EQ(run.errorlevel, "zero") << shown(run.screen);
-  EXPECT_EQ(entries(hook_text_folder(10)),
-            std::vector<std::string>{"NETADDR1.ANS"});
-  EXPECT_EQ(read_file(hook_text_folder(10) / "NETADDR1.ANS").size(), 1512u);
+  for (const std::size_t index : {std::size_t{10}, std::size_t{12}}) {
+    SCOPED_TRACE(hook_cases()[index].name);
+    const HookRun& run = hook_session().runs[index];
+    EXPECT_EQ(run.errorlevel, "zero") << shown(run.screen);
+    EXPECT_EQ(entries(hook_text_folder(index)),
+              std::vector<std::string>{"NETADDR1.ANS"});
+    EXPECT_EQ(read_file(hook_text_folder(index) / "NETADDR1.ANS").size(),
+              1512u);
+  }
 }
 
 // A run that runs out of memory once it knows the text folder removes the

@@ -48,8 +48,6 @@ int main() {
   const char* const temporary = "C:\\RA\\TXT\\NETADDR1.AN$";
   const char* const aside = "C:\\RA\\TXT\\NETADDR1.AN~";
   const char* const final_name = "C:\\RA\\TXT\\NETADDR1.ANS";
-  delete_file(temporary);
-  delete_file(aside);
   const DosResult made = create_new_file(temporary);
   if (!made || !write_file(made.ax, screen, sizeof screen)) return 1;
   commit_file(made.ax);

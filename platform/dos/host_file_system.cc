@@ -208,13 +208,19 @@ class DosOutputFile final : public OutputFile {
   // earlier one's attributes, the earlier one removed; if the new one
   // cannot take the name, the earlier one is put back. The rename to the
   // aside name fails where a file has that name, as DOS's rename never
-  // replaces one.
+  // replaces one: one that a crashed run left there is removed, and the
+  // move tried again.
   std::optional<FileError> replace_earlier() {
     const std::string aside = work_name(path_, '~');
-    if (const DosResult moved = dos::rename_file(path_.c_str(), aside.c_str());
-        !moved) {
-      return error_for(moved, path_);
+    DosResult moved = dos::rename_file(path_.c_str(), aside.c_str());
+    if (!moved) {
+      const DosResult cleared = dos::delete_file(aside.c_str());
+      if (!cleared && !nothing_there(cleared)) {
+        return error_for(cleared, aside);
+      }
+      if (cleared) moved = dos::rename_file(path_.c_str(), aside.c_str());
     }
+    if (!moved) return error_for(moved, path_);
     const DosResult renamed =
         dos::rename_file(temporary_.c_str(), path_.c_str());
     if (!renamed) {
@@ -290,17 +296,30 @@ HostFileSystem::create_replacement(const std::string& path) {
     }
     earlier = attributes.cx;
   }
-  // What an interrupted or crashed run of this node left goes first: an
-  // earlier screen set aside would otherwise stay, and block the next.
-  const std::string temporary = work_name(path, '$');
-  for (const std::string& leftover : {temporary, work_name(path, '~')}) {
-    if (const DosResult removed = remove_leftover(leftover); !removed) {
-      return unexpected(error_for(removed, leftover));
+  // What an interrupted or crashed run of this node left is removed where
+  // it stands in the way: the new file's name, found taken as it is made;
+  // the name the earlier screen is set aside to, when the move finds it
+  // taken (replace_earlier). Without an earlier screen nothing is moved
+  // aside, and a set-aside one a crashed run left, which would hold the
+  // previous caller, is removed now.
+  if (!earlier) {
+    const std::string aside = work_name(path, '~');
+    if (const DosResult removed = remove_leftover(aside); !removed) {
+      return unexpected(error_for(removed, aside));
     }
   }
+  const std::string temporary = work_name(path, '$');
   // Noted before it exists, so that Ctrl-C at any moment removes it.
   register_temporary_file(temporary);
-  const DosResult made = dos::create_new_file(temporary.c_str());
+  DosResult made = dos::create_new_file(temporary.c_str());
+  if (!made && made.error == dos::kFileExists) {
+    if (const DosResult removed = dos::delete_file(temporary.c_str());
+        !removed) {
+      forget_temporary_file();
+      return unexpected(error_for(removed, temporary));
+    }
+    made = dos::create_new_file(temporary.c_str());
+  }
   if (!made) {
     forget_temporary_file();
     // Only a name of its own that could not be cleared is named; any other
