@@ -52,6 +52,7 @@ std::optional<int> NodeScreens::milliseconds_to_retry() const {
 }
 
 std::vector<std::string> NodeScreens::refresh() {
+  put_.clear();
   std::vector<std::string> interesting = refresh_all();
   // Something failed: tried again at a growing interval (a disk that
   // filled up is freed, a permission mended), besides at each change.
@@ -250,6 +251,10 @@ bool NodeScreens::refresh_node(
             request_)) {
       log_.note(node_prefix(node) + removed->text);
     }
+  }
+  put_.push_back(prepared->host_path);
+  if (!prepared->plain_host_path.empty()) {
+    put_.push_back(prepared->plain_host_path);
   }
   // The stamps of the files as written, not of whatever has their names by
   // now.

@@ -65,6 +65,10 @@ class NodeScreens {
   // screen was written.
   const std::optional<std::string>& refused() const { return refused_; }
 
+  // The host paths of the files the last refresh put in place, whose
+  // renames into place are its own doing, not a change to answer.
+  const std::vector<std::string>& put_in_place() const { return put_; }
+
  private:
   // Logs `text` for `slot` unless it is what was last logged there.
   void report(std::string& slot, const std::string& text);
@@ -127,6 +131,8 @@ class NodeScreens {
   // The wait before the next try while something fails; 0 while nothing
   // does.
   std::chrono::milliseconds retry_interval_{0};
+  // What the last refresh put in place (see put_in_place).
+  std::vector<std::string> put_;
 };
 
 }  // namespace vemo::driver

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const platform::Watching watching = (*waiter)->watch(interesting);
+    (*waiter)->moved_in_by_caller(screens.put_in_place());
     const std::optional<std::string>& problem = watching.problem;
     if (problem && *problem != watch_problem) log.note(*problem);
     if (!problem && !watch_problem.empty()) {

@@ -43,6 +43,10 @@ class ChangeWaiter {
   // above that does, so that its creation is seen; a file reached through
   // a link is watched where the link leads too.
   virtual Watching watch(const std::vector<std::string>& files) = 0;
+  // The caller has just renamed files into `paths` itself: the next
+  // wait() takes one move into each as no change, so that the caller's
+  // own screens do not wake it. Any other event on them still does.
+  virtual void moved_in_by_caller(const std::vector<std::string>& paths) = 0;
   // Blocks until a change, a stop or a reload, or for at most
   // `timeout_milliseconds` where given (then kFolderChange, as when the
   // poll interval is up: nothing tells what changed). Signals that arrive

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -529,58 +530,142 @@ TEST(Watch, PollingForFileSystemsWithoutEvents) {
   EXPECT_EQ(watcher.stop(), 0);
 }
 
+// A watcher under strace, which records the system calls `calls` names,
+// for tests that count what it does rather than time it.
+class TracedWatcher {
+ public:
+  TracedWatcher(const std::vector<std::string>& args, const Board& board,
+                const std::string& calls)
+      : watcher_(args, environment(board), false, std::nullopt,
+                 {"/usr/bin/strace", "-f", "-qq", "-e", "trace=" + calls, "-o",
+                  dir_ / "trace"}) {}
+
+  static bool available() { return fs::exists("/usr/bin/strace"); }
+
+  // How many recorded calls hold `text`.
+  std::size_t calls_with(const std::string& text) const {
+    std::istringstream lines(read_file(dir_ / "trace"));
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(text) != std::string::npos) ++count;
+    }
+    return count;
+  }
+
+  std::string log() const { return watcher_.log(); }
+
+  // strace holds SIGTERM back: the watcher under it is ended, and strace
+  // ends with it. The watcher's exit status.
+  int stop() {
+    const std::string pid = std::to_string(watcher_.pid());
+    std::istringstream children(
+        read_file("/proc/" + pid + "/task/" + pid + "/children"));
+    pid_t traced = 0;
+    if (children >> traced) kill(traced, SIGTERM);
+    return watcher_.stop();
+  }
+
+ private:
+  // LeakSanitizer, in a sanitized build, cannot work under ptrace.
+  static std::map<std::string, std::string> environment(const Board& board) {
+    std::map<std::string, std::string> environment = board.environment();
+    environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    return environment;
+  }
+
+  TemporaryDirectory dir_;
+  Watcher watcher_;
+};
+
 // Polling, a folder of many entries in which a board file's name is
 // missing in the letter case given (the colour file named vemo.col for
 // VEMO.COL) is listed again only when it changed: a look that finds every
 // stamp as it was wakes nothing. The listings are counted, not timed.
 TEST(Watch, PollingListsAFolderOnlyWhenItChanged) {
-  if (!fs::exists("/usr/bin/strace")) {
-    GTEST_SKIP() << "needs strace, to count the listings";
-  }
+  if (!TracedWatcher::available()) GTEST_SKIP() << "needs strace";
   const Board board;
   board.dir.write("RA/VEMO.COL", "BANNER                   2     4     1\n");
   for (int i = 0; i < 5000; ++i) {
     std::ofstream(board.dir / ("RA/F" + std::to_string(i)));
   }
-  const TemporaryDirectory traced;
-  const std::string trace = traced / "trace";
-  // LeakSanitizer, in a sanitized build, cannot work under ptrace.
-  std::map<std::string, std::string> environment = board.environment();
-  environment["ASAN_OPTIONS"] = "detect_leaks=0";
-  Watcher watcher(
-      {"@abc.de", "/C" + board.dir / "RA/vemo.col", "--poll=10"}, environment,
-      false, std::nullopt,
-      {"/usr/bin/strace", "-f", "-qq", "-e", "trace=getdents64", "-o", trace});
+  TracedWatcher watcher(
+      {"@abc.de", "/C" + board.dir / "RA/vemo.col", "--poll=10"}, board,
+      "getdents64");
   ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }))
       << watcher.log();
-  const auto listings = [&] {
-    const std::string text = read_file(trace);
-    std::size_t count = 0;
-    for (std::size_t at = 0;
-         (at = text.find("getdents64(", at)) != std::string::npos; ++at) {
-      ++count;
-    }
-    return count;
-  };
   // Past the second in which the board's files were made, and then a
   // second of looks every 10 ms.
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  const std::size_t settled = listings();
+  const std::size_t settled = watcher.calls_with("getdents64(");
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  EXPECT_EQ(listings(), settled) << "the folder was listed at looks that "
-                                    "found nothing changed";
+  EXPECT_EQ(watcher.calls_with("getdents64("), settled)
+      << "the folder was listed at looks that found nothing changed";
   // A change is still seen.
   write_record_in_place(board.dir, 1, {"Polled", ""});
   EXPECT_TRUE(eventually([&] { return shows(board, 1, "polled@abc.de"); }))
       << watcher.log();
-  // strace holds SIGTERM back: the watcher under it is ended, and strace
-  // ends with it.
-  const std::string pid = std::to_string(watcher.pid());
-  std::istringstream children(
-      read_file("/proc/" + pid + "/task/" + pid + "/children"));
-  pid_t traced_pid = 0;
-  ASSERT_TRUE(children >> traced_pid);
-  kill(traced_pid, SIGTERM);
+  EXPECT_EQ(watcher.stop(), 0) << watcher.log();
+}
+
+// The watcher's own rename of a screen into place is no change to answer:
+// a caller's log-in makes it read USERON.BBS once, not once more for the
+// screen it then wrote. The reads are counted, not timed.
+TEST(Watch, ItsOwnRenameDoesNotWakeIt) {
+  if (!TracedWatcher::available()) GTEST_SKIP() << "needs strace";
+  const Board board;
+  TracedWatcher watcher({"@abc.de"}, board, "openat");
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }))
+      << watcher.log();
+  for (int change = 0; change < 3; ++change) {
+    SCOPED_TRACE(change);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The open that reads it, not the walk to it.
+    const std::string read = "USERON.BBS\", O_RDONLY|O_NOCTTY";
+    const std::size_t before = watcher.calls_with(read);
+    const std::string caller = "Caller" + std::to_string(change);
+    write_record_in_place(board.dir, 2, {caller, ""});
+    ASSERT_TRUE(eventually([&] {
+      return shows(board, 2, "caller" + std::to_string(change) + "@abc.de");
+    })) << watcher.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(watcher.calls_with(read) - before, 1u);
+  }
+  EXPECT_EQ(watcher.stop(), 0) << watcher.log();
+}
+
+// The folders above the board's files are watched only for what may
+// change the way to them: a log written beside the board (in the folder
+// that holds RA and the text folder) and above it wakes nothing. The
+// wake-ups are counted, not timed.
+TEST(Watch, WritesBesideTheBoardWakeNothing) {
+  if (!TracedWatcher::available()) GTEST_SKIP() << "needs strace";
+  const Board board;
+  TracedWatcher watcher({"@abc.de"}, board, "poll");
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }))
+      << watcher.log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::size_t before = watcher.calls_with("poll(");
+  board.dir.write("board.log", "");
+  const std::string above = board.dir.path().parent_path() /
+                            ("vemo-noise-" + std::to_string(getpid()));
+  std::ofstream(above).close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Made, each of them a wake-up at most; written to, none.
+  const std::size_t made = watcher.calls_with("poll(");
+  // Apart, as a log is written, so that each write would wake it anew.
+  for (int i = 0; i < 50; ++i) {
+    std::ofstream(board.dir / "board.log", std::ios::app) << "a line\n";
+    std::ofstream(above, std::ios::app) << "a line\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Other programs' files coming and going in the folders above (other
+  // tests' in /tmp) may wake it a few times; fifty writes must not.
+  EXPECT_LE(made - before, 5u);
+  EXPECT_LE(watcher.calls_with("poll(") - made, 5u);
+  std::cout << "      wake-ups: " << made - before << " for two files made, "
+            << watcher.calls_with("poll(") - made << " for 100 writes\n";
+  fs::remove(above);
   EXPECT_EQ(watcher.stop(), 0) << watcher.log();
 }
 

@@ -67,9 +67,11 @@ std::optional<std::string> unwatchable_for_tests() {
   return std::nullopt;
 }
 
-// What a name in a watched folder stands for: one of the files, or a
-// folder (or a link to one) on the way to them.
-enum class NameKind { kFile, kFolder };
+// What a name in a watched folder stands for: one of the files, a folder
+// (or a link to one) on the way to them in a folder of theirs, or the next
+// folder on the way from a folder above them all (kWay), of which only
+// moves and removals matter.
+enum class NameKind { kFile, kFolder, kWay };
 
 // What the events read tell.
 enum class Relevance { kNone, kFiles, kFolders };
@@ -79,10 +81,33 @@ enum class Relevance { kNone, kFiles, kFolders };
 // name stands for any name but hidden ones.
 using Names = std::map<std::string, NameKind>;
 
-// Adds `name` as `kind`; a name that is both counts as a folder.
+// Adds `name` as `kind`; a name that is both a file and a folder counts
+// as a folder, and one on the way only takes the kind it has besides.
 void add_name(Names& names, const std::string& name, NameKind kind) {
   NameKind& known = names.try_emplace(name, kind).first->second;
-  if (kind == NameKind::kFolder) known = kind;
+  if (kind == NameKind::kFolder || known == NameKind::kWay) known = kind;
+}
+
+// What a watch on a folder above all the files waits for: the next
+// folder's moves and removals, and its own. Writes to other files there (a
+// log in /srv, say) must not wake the watcher.
+constexpr std::uint32_t kWayEvents = IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// What a watch on a folder that holds folders of interest but none of the
+// files waits for: those folders made, moved, removed, or given another
+// owner or rights. Writes to the files beside them must not wake the
+// watcher either.
+constexpr std::uint32_t kFolderEvents = kWayEvents | IN_CREATE | IN_ATTRIB;
+
+// The events a folder's watch waits for, by the kinds of its names.
+std::uint32_t events_for(const Names& names) {
+  std::uint32_t events = kWayEvents;
+  for (const auto& [name, kind] : names) {
+    if (kind == NameKind::kFile) return kEvents;
+    if (kind == NameKind::kFolder) events = kFolderEvents;
+  }
+  return events;
 }
 
 class HostChangeWaiter final : public ChangeWaiter {
@@ -153,9 +178,10 @@ class HostChangeWaiter final : public ChangeWaiter {
     std::map<int, Watched> watched;
     falling_back_ = false;
     for (const auto& [folder, names] : wanted) {
-      const int wd = folder == unwatchable_
-                         ? (errno = ENOSPC, -1)
-                         : inotify_add_watch(events_, folder.c_str(), kEvents);
+      const int wd =
+          folder == unwatchable_
+              ? (errno = ENOSPC, -1)
+              : inotify_add_watch(events_, folder.c_str(), events_for(names));
       if (wd < 0) {
         // Looked at every so often instead, until a watch can be added.
         watching.problem = "cannot watch " + folder + " - " +
@@ -178,6 +204,10 @@ class HostChangeWaiter final : public ChangeWaiter {
     watched_files_ = std::move(sorted);
     if (falling_back_) look_at(watched_files_);
     return watching;
+  }
+
+  void moved_in_by_caller(const std::vector<std::string>& paths) override {
+    for (const std::string& path : paths) own_moves_.push_back(folded(path));
   }
 
   Wake wait(std::optional<int> timeout_milliseconds) override {
@@ -227,6 +257,9 @@ class HostChangeWaiter final : public ChangeWaiter {
         }
         if (relevance == Relevance::kFiles) return Wake::kChange;
       }
+      // The caller's own moves were queued before this wait began: any
+      // not met in the first events read are none of them.
+      own_moves_.clear();
       const auto now = Clock::now();
       if (theirs && now >= *theirs) {
         return look_at_everything(Wake::kFolderChange);
@@ -282,10 +315,18 @@ class HostChangeWaiter final : public ChangeWaiter {
           }
           continue;
         }
-        if (named->second == NameKind::kFolder ||
-            (event->mask & IN_ISDIR) != 0) {
+        if (named->second != NameKind::kFile || (event->mask & IN_ISDIR) != 0) {
           at_least(Relevance::kFolders);
           continue;
+        }
+        // The caller's own screen renamed into place: one such move.
+        if ((event->mask & IN_MOVED_TO) != 0) {
+          const auto own = std::find(own_moves_.begin(), own_moves_.end(),
+                                     folded(folder.folder + "/" + event->name));
+          if (own != own_moves_.end()) {
+            own_moves_.erase(own);
+            continue;
+          }
         }
         at_least(Relevance::kFiles);
         // A file made anew or renamed into place may be a link, whose
@@ -307,7 +348,7 @@ class HostChangeWaiter final : public ChangeWaiter {
     for (std::string folder : folders) {
       while (folder != "/" && folder != "." && folder.starts_with('/')) {
         auto [above, name] = split(folder);
-        add_name(wanted[above], folded(name), NameKind::kFolder);
+        add_name(wanted[above], folded(name), NameKind::kWay);
         folder = above;
       }
     }
@@ -407,6 +448,9 @@ class HostChangeWaiter final : public ChangeWaiter {
   std::vector<std::string> looked_at_;
   std::vector<Stamp> stamps_;
   std::map<std::string, Found> found_;
+  // The caller's own renames into place, in small letters, for the next
+  // wait().
+  std::vector<std::string> own_moves_;
   std::map<int, Watched> watched_;
 };
 
