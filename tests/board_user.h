@@ -34,13 +34,17 @@ inline std::string board_user_unavailable() {
   return "";
 }
 
-// Skips a test that needs the board user, with the reason.
-#define VEMO_NEEDS_BOARD_USER()                                           \
-  do {                                                                    \
-    if (const std::string why = board_user_unavailable(); !why.empty()) { \
-      GTEST_SKIP() << why;                                                \
-    }                                                                     \
+// Skips a test where `unavailable` (a call such as board_user_unavailable())
+// gives a reason.
+#define VEMO_SKIP_WHERE(unavailable)                           \
+  do {                                                         \
+    if (const std::string why = (unavailable); !why.empty()) { \
+      GTEST_SKIP() << why;                                     \
+    }                                                          \
   } while (false)
+
+// Skips a test that needs the board user, with the reason.
+#define VEMO_NEEDS_BOARD_USER() VEMO_SKIP_WHERE(board_user_unavailable())
 
 // The layout, all in one temporary folder:
 //   board/    the board user's (nobody): RA/CONFIG.RA naming board/TXT,

@@ -34,12 +34,7 @@ std::string third_user_unavailable() {
   return "";
 }
 
-#define VEMO_NEEDS_THIRD_USER()                                           \
-  do {                                                                    \
-    if (const std::string why = third_user_unavailable(); !why.empty()) { \
-      GTEST_SKIP() << why;                                                \
-    }                                                                     \
-  } while (false)
+#define VEMO_NEEDS_THIRD_USER() VEMO_SKIP_WHERE(third_user_unavailable())
 
 void give(const std::string& path, unsigned user, mode_t mode) {
   if (lchown(path.c_str(), user, user) != 0 || chmod(path.c_str(), mode) != 0) {
