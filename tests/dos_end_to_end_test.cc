@@ -528,6 +528,10 @@ const std::vector<HookCase>& hook_cases() {
          .rule = "-",
          .crashed_run_left = true,
          .earlier_screen = false},
+        {.name = "that left, and the set-aside screen cannot be removed",
+         .rule = "FAIL,41,1,05,.AN~",
+         .crashed_run_left = true,
+         .earlier_screen = false},
     };
   }();
   return cases;
@@ -788,8 +792,11 @@ TEST(DosHooked, WhatStaysOfTheEarlierScreenIsSaidAndRemovedNextTime) {
   const struct {
     std::size_t index;
     std::string why;
-  } refused[] = {{8, "sharing violation"}, {9, "write-protected disk"}};
-  for (const auto& [index, why] : refused) {
+    std::string_view aside = kEarlierScreen;  // what stays set aside
+  } refused[] = {{8, "sharing violation"},
+                 {9, "write-protected disk"},
+                 {13, "access denied", "a screen set aside"}};
+  for (const auto& [index, why, aside] : refused) {
     SCOPED_TRACE(hook_cases()[index].name);
     const HookRun& run = hook_session().runs[index];
     EXPECT_EQ(run.errorlevel, "zero") << shown(run.screen);
@@ -801,8 +808,7 @@ TEST(DosHooked, WhatStaysOfTheEarlierScreenIsSaidAndRemovedNextTime) {
         << shown(run.screen);
     EXPECT_EQ(entries(hook_text_folder(index)),
               (std::vector<std::string>{"NETADDR1.ANS", "NETADDR1.AN~"}));
-    EXPECT_EQ(read_file(hook_text_folder(index) / "NETADDR1.AN~"),
-              kEarlierScreen);
+    EXPECT_EQ(read_file(hook_text_folder(index) / "NETADDR1.AN~"), aside);
     EXPECT_EQ(read_file(hook_text_folder(index) / "NETADDR1.ANS").size(),
               1512u);
   }

@@ -142,12 +142,16 @@ class DosInputFile final : public InputFile {
 
 class DosOutputFile final : public OutputFile {
  public:
+  // `stays`: a file of the replacement's own that could not be removed
+  // before it began, said with the commit as leftover().
   DosOutputFile(std::uint16_t handle, std::string temporary, std::string path,
-                std::optional<std::uint16_t> attributes)
+                std::optional<std::uint16_t> attributes,
+                std::optional<FileError> stays)
       : handle_(handle),
         temporary_(std::move(temporary)),
         path_(std::move(path)),
-        earlier_attributes_(attributes) {}
+        earlier_attributes_(attributes),
+        leftover_(std::move(stays)) {}
 
   ~DosOutputFile() override {
     if (open_) dos::close_file(handle_);
@@ -302,10 +306,13 @@ HostFileSystem::create_replacement(const std::string& path) {
   // taken (replace_earlier). Without an earlier screen nothing is moved
   // aside, and a set-aside one a crashed run left, which would hold the
   // previous caller, is removed now.
+  // One that cannot be removed is no reason to fail: the new screen still
+  // goes in, and the leftover is said with it.
+  std::optional<FileError> stays;
   if (!earlier) {
     const std::string aside = work_name(path, '~');
     if (const DosResult removed = remove_leftover(aside); !removed) {
-      return unexpected(error_for(removed, aside));
+      stays = error_for(removed, aside);
     }
   }
   const std::string temporary = work_name(path, '$');
@@ -327,8 +334,8 @@ HostFileSystem::create_replacement(const std::string& path) {
     return unexpected(
         error_for(made, made.error == dos::kFileExists ? temporary : path));
   }
-  return std::unique_ptr<OutputFile>(
-      std::make_unique<DosOutputFile>(made.ax, temporary, path, earlier));
+  return std::unique_ptr<OutputFile>(std::make_unique<DosOutputFile>(
+      made.ax, temporary, path, earlier, std::move(stays)));
 }
 
 Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
