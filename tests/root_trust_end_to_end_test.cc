@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "driver/fatal.h"
@@ -172,10 +174,47 @@ TEST(AsRootTrust, ARootBoardOthersMayChangeIsRefused) {
   }
 }
 
-// A hard link, as a user makes one where fs.protected_hardlinks is 0 (root
-// makes it here): root reads no file of more than one link where it keeps
+// fs.protected_hardlinks at 0 while it lives, as on a host where anyone
+// may link to another user's file; put back as it was after.
+class HardlinksUnprotected {
+ public:
+  HardlinksUnprotected() : before_(read_file(kSetting)) {
+    std::ofstream(kSetting) << "0\n";
+    unprotected_ = read_file(kSetting).starts_with('0');
+  }
+  ~HardlinksUnprotected() {
+    if (!before_.empty()) std::ofstream(kSetting) << before_;
+  }
+  HardlinksUnprotected(const HardlinksUnprotected&) = delete;
+  HardlinksUnprotected& operator=(const HardlinksUnprotected&) = delete;
+
+  // Whether the setting could be changed here.
+  bool unprotected() const { return unprotected_; }
+
+ private:
+  static constexpr const char* kSetting = "/proc/sys/fs/protected_hardlinks";
+  std::string before_;
+  bool unprotected_ = false;
+};
+
+// Makes `to` a hard link to `from` as `user`; whether that user could.
+bool link_as(unsigned user, const std::string& from, const std::string& to) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(user) != 0 || setuid(user) != 0) _exit(2);
+    _exit(link(from.c_str(), to.c_str()) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A hard link: root reads no file of more than one link where it keeps
 // its rights, and the watcher takes no lock on one, so that it never holds
-// another program's lock (dpkg's, say).
+// another program's lock (dpkg's, say). The lock's link is made by the
+// board's user, in a text folder anyone may write but sticky (which root
+// accepts), with fs.protected_hardlinks at 0 for the moment; root makes
+// the others, which a user could make where a folder was writable before.
 TEST(AsRootTrust, ARootBoardsHardLinksGiveNothing) {
   VEMO_NEEDS_THIRD_USER();
   const Board board;
@@ -199,8 +238,18 @@ TEST(AsRootTrust, ARootBoardsHardLinksGiveNothing) {
   fs::remove(board.dir / "RA/USERON.BBS");
   board.dir.write("RA/USERON.BBS", radata::encode_useron({{"Ann Lee", ""}}));
   board.dir.write("dpkg.lock", "");
-  fs::create_hard_link(board.dir / "dpkg.lock",
-                       board.dir / "TXT/.vemo-watch.lock");
+  ASSERT_EQ(chmod(board.dir.path().c_str(), 0711), 0);
+  ASSERT_EQ(chmod((board.dir / "TXT").c_str(), 01777), 0);
+  {
+    const HardlinksUnprotected unprotected;
+    if (unprotected.unprotected()) {
+      ASSERT_TRUE(link_as(kNobody, board.dir / "dpkg.lock",
+                          board.dir / "TXT/.vemo-watch.lock"));
+    } else {
+      fs::create_hard_link(board.dir / "dpkg.lock",
+                           board.dir / "TXT/.vemo-watch.lock");
+    }
+  }
   Watcher watcher({"@abc.de"}, board.environment());
   EXPECT_TRUE(eventually([&] {
     return watcher.log().find("has 2 links") != std::string::npos &&
