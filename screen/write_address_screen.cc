@@ -176,14 +176,11 @@ platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
 PutScreen put_screen_in_place(platform::FileSystem& files,
                               const PreparedScreen& screen) {
   PutScreen put{{}, ScreenStamps{}};
+  // The content's notes once the screen's file could be made; what stays
+  // of an earlier file after each commit, after them.
   const auto said = [&] { put.notes = screen.content_notes; };
-  std::vector<Note> leftovers;
   auto stamp = put_file(files, screen.host_path, screen.dos_path, screen.bytes,
-                        said, leftovers);
-  // Said after the content's notes, whatever comes of the plain text.
-  const auto with_leftovers = [&] {
-    put.notes.insert(put.notes.end(), leftovers.begin(), leftovers.end());
-  };
+                        said, put.notes);
   if (!stamp) {
     put.outcome = unexpected(stamp.error());
     return put;
@@ -194,8 +191,7 @@ PutScreen put_screen_in_place(platform::FileSystem& files,
     // the new screen in place.
     auto plain = put_file(
         files, screen.plain_host_path, screen.plain_dos_path,
-        screen.plain_bytes, [] {}, leftovers);
-    with_leftovers();
+        screen.plain_bytes, [] {}, put.notes);
     if (!plain) {
       ScreenFailure failure = plain.error();
       failure.screen_in_place = true;
@@ -203,8 +199,6 @@ PutScreen put_screen_in_place(platform::FileSystem& files,
       return put;
     }
     stamps.plain = *plain;
-  } else {
-    with_leftovers();
   }
   put.outcome = stamps;
   return put;
