@@ -81,22 +81,22 @@ struct NotRun {
 };
 constexpr NotRun kNotRun[] = {
     {"CMAKE_BUILD_PARALLEL_LEVEL=", "builds and tests the project, as CI does"},
-    {"cmake --preset", "builds the project, as CI does"},
     {"RA='C:\\RA' VEMO_DRIVE_C=/srv/bbs/c dosemu", "needs dosemu2"},
     {"instance=$(systemd-escape", "enables a service; CI checks the unit"},
     {"(cd build && cpack", "packs and installs; CI does both"},
     {"bench/", "a benchmark, which reports and passes nothing"},
 };
 
-// A block of the build's own commands, with what follows them on its line
-// run as an example ("cmake ... && sample/run-sample.sh").
-std::string after_the_build(const std::string& block) {
-  const std::string_view build = "cmake --build --preset default";
-  const std::size_t at = block.find(build);
-  if (at == std::string::npos) return "";
-  const std::size_t and_then =
-      block.find("&& ", block.find(" make_sample_board", at));
-  return and_then == std::string::npos ? "" : block.substr(and_then + 3);
+// What a block that builds first runs after the build ("cmake ... && cmake
+// --build ... && sample/run-sample.sh": the run of the sample), or nothing
+// where it only builds; CI builds the project itself.
+std::string after_the_build(std::string block) {
+  while (block.starts_with("cmake ")) {
+    const std::size_t next = block.find("&& ");
+    if (next == std::string::npos || block.find('\n') < next) return "";
+    block.erase(0, next + 3);
+  }
+  return block;
 }
 
 class Examples : public ::testing::Test {
@@ -187,7 +187,7 @@ TEST_F(Examples, EveryLinuxExampleOfTheDocsRuns) {
   for (const Example& example : examples) {
     SCOPED_TRACE(example.where + ":\n" + example.text);
     std::string block = example.text;
-    if (block.starts_with("cmake --preset default && cmake --build")) {
+    if (block.starts_with("cmake ")) {
       block = after_the_build(block);
       if (block.empty()) continue;
     } else if (const auto known = std::find_if(
