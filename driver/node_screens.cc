@@ -80,8 +80,11 @@ std::vector<std::string> NodeScreens::refresh_all() {
 
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
+  text_folder_.reset();
+  const auto system_folder =
+      files_.open_folder(radata::folder_host_path(environment_, folder_));
   const auto board =
-      radata::load_board(environment_, files_, folder_, kLastNode + 1);
+      radata::load_board(environment_, *system_folder, folder_, kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;
@@ -214,7 +217,8 @@ bool NodeScreens::refresh_node(
     interesting.push_back(prepared->plain_host_path);
   }
   if (same_screen && still_on_disk(node, *prepared)) return true;
-  const screen::PutScreen put = screen::put_screen_in_place(files_, *prepared);
+  const screen::PutScreen put =
+      screen::put_screen_in_place(*text_folder(board), *prepared);
   if (!put.outcome) {
     const screen::ScreenFailure& failure = put.outcome.error();
     report(node_failure_[node], node_prefix(node) + failure.where_and_why);
@@ -222,9 +226,9 @@ bool NodeScreens::refresh_node(
     // Until the screen can be written, the board must not show the
     // previous caller's: the node's earlier files are removed where they
     // can be (the plain text alone, where the new screen is in place).
-    for (const radata::Note& note : screen::remove_earlier_screens(
-             environment_, files_, board.screen_folder, board.current_drive,
-             request_, !failure.screen_in_place)) {
+    for (const radata::Note& note :
+         screen::remove_earlier_screens(text_folder(board), board.screen_folder,
+                                        request_, !failure.screen_in_place)) {
       // Said once, though tried at every refresh, where it cannot be done.
       if (note.kind == radata::NoteKind::kProblem) {
         report(removal_failure_[node], node_prefix(node) + note.text);
@@ -247,8 +251,7 @@ bool NodeScreens::refresh_node(
   // for with a node's first screen, not at every change.
   if (!written_[node]) {
     if (const auto removed = screen::remove_plain_text_left_behind(
-            environment_, files_, board.screen_folder, board.current_drive,
-            request_)) {
+            text_folder(board), board.screen_folder, request_)) {
       log_.note(node_prefix(node) + removed->text);
     }
   }
@@ -280,6 +283,14 @@ bool NodeScreens::refresh_node(
   written_[node] = *prepared;
   node_failure_[node].clear();
   return true;
+}
+
+platform::Folder* NodeScreens::text_folder(const radata::Board& board) {
+  if (!text_folder_) {
+    text_folder_ = screen::open_text_folder(
+        environment_, files_, board.screen_folder, board.current_drive);
+  }
+  return text_folder_.get();
 }
 
 void NodeScreens::forget() {

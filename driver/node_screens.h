@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,10 @@ class NodeScreens {
                           const std::string& written,
                           std::optional<platform::FileStamp>& stamp);
 
+  // The text folder of this refresh's board, opened when a screen is
+  // first written or removed in it.
+  platform::Folder* text_folder(const radata::Board& board);
+
   const platform::Environment& environment_;
   platform::FileSystem& files_;
   Notes& log_;
@@ -133,6 +138,8 @@ class NodeScreens {
   std::chrono::milliseconds retry_interval_{0};
   // What the last refresh put in place (see put_in_place).
   std::vector<std::string> put_;
+  // See text_folder(); let go at the start of each refresh.
+  std::unique_ptr<platform::Folder> text_folder_;
 };
 
 }  // namespace vemo::driver

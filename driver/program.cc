@@ -93,12 +93,14 @@ int run_program(Arguments args, platform::Host& host) {
   if (!folder) fail(console, folder.error());
   at_step(Fatal::kConfigUnreadable, "reading CONFIG.RA");
   // Run by root, the board's own user from here on: before any of the
-  // board's files is opened.
-  if (const auto refused = host.take_on_board_user(folder->host_path)) {
-    fail(console, Fatal::kConfigUnreadable, *refused + "...");
+  // board's files is opened. Both are read from the folder opened here.
+  const auto system_folder = host.open_board_folder(
+      radata::folder_host_path(host.environment, *folder));
+  if (!system_folder) {
+    fail(console, Fatal::kConfigUnreadable, system_folder.error() + "...");
   }
   const auto board = radata::load_board(
-      host.environment, host.files, *folder, state.node_number,
+      host.environment, **system_folder, *folder, state.node_number,
       [](radata::BoardProblem reading) {
         if (reading == radata::BoardProblem::kUseronUnreadable) {
           at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");
@@ -109,33 +111,38 @@ int run_program(Arguments args, platform::Host& host) {
   // node's earlier screen, which would show the next caller the previous
   // caller's name and addresses. With `screen_in_place` (only the plain
   // text beside it failed) the screen is the new caller's, and stays.
-  const auto fail_in = [&](const radata::ScreenFolder& text_folder, Fatal fatal,
+  const auto fail_in = [&](const radata::ScreenFolder& screen_folder,
+                           platform::Folder* text_folder, Fatal fatal,
                            std::string_view where_and_why,
                            bool screen_in_place = false) {
     if (!where_and_why.empty()) show_status(console, where_and_why);
     for (const radata::Note& removal : screen::remove_earlier_screens(
-             host.environment, host.files, text_folder, folder->current_drive,
-             state, !screen_in_place)) {
+             text_folder, screen_folder, state, !screen_in_place)) {
       show_status(console, removal.text);
     }
     fail(console, fatal);
   };
   if (!board) {
-    if (const auto& text_folder = board.error().screen_folder) {
-      fail_in(*text_folder, fatal_for(board.error().problem),
-              board.error().where_and_why);
+    if (const auto& screen_folder = board.error().screen_folder) {
+      const auto text_folder = screen::open_text_folder(
+          host.environment, host.files, *screen_folder, folder->current_drive);
+      fail_in(*screen_folder, text_folder.get(),
+              fatal_for(board.error().problem), board.error().where_and_why);
     }
     fail(console, board.error());
   }
+  // Walked to once, for every file the run writes or removes there.
+  const auto text_folder = screen::open_text_folder(
+      host.environment, host.files, board->screen_folder, board->current_drive);
   // A lack of memory from here on is a failure like any other.
   const std::function<void(Fatal, std::string_view)> fail_for_memory =
       [&](Fatal fatal, std::string_view line) {
-        fail_in(board->screen_folder, fatal, line);
+        fail_in(board->screen_folder, text_folder.get(), fatal, line);
       };
   fail_when_out_of_memory_with(&fail_for_memory);
 
   if (!is_valid_host_argument(args[1])) {
-    fail_in(board->screen_folder, Fatal::kBadHostname,
+    fail_in(board->screen_folder, text_folder.get(), Fatal::kBadHostname,
             host_argument_slip(args[1]));
   }
   state.host_argument = args[1];
@@ -154,18 +161,17 @@ int run_program(Arguments args, platform::Host& host) {
                            {state.colour_file_path, board->current_drive});
   notes.note(palette.notes);
   const screen::WrittenScreen written = screen::write_address_screen(
-      host.environment, host.files, palette, state, *board);
+      host.environment, text_folder.get(), palette, state, *board);
   // The new screen is in place, or the failure below says so: a lack of
   // memory from here on must not remove it.
   fail_when_out_of_memory_with(nullptr);
   notes.note(written.notes);
   if (written.failure) {
-    fail_in(board->screen_folder, Fatal::kScreenUnwritable,
+    fail_in(board->screen_folder, text_folder.get(), Fatal::kScreenUnwritable,
             written.failure->where_and_why, written.failure->screen_in_place);
   }
   if (const auto removed = screen::remove_plain_text_left_behind(
-          host.environment, host.files, board->screen_folder,
-          board->current_drive, state)) {
+          text_folder.get(), board->screen_folder, state)) {
     show_status(console, removed->text);
   }
   return finish(console);

@@ -1,14 +1,44 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vemo::platform {
+namespace {
 
-Expected<std::string, FileError> read_prefix(FileSystem& files,
-                                             const std::string& path,
-                                             std::size_t max_bytes) {
-  auto file = files.open_for_reading(path);
-  if (!file) return unexpected(file.error());
+// A folder that is its path: each name is appended to it and reached from
+// the root again, on hosts that cannot hold a folder open.
+class PathFolder final : public Folder {
+ public:
+  PathFolder(FileSystem& files, std::string path)
+      : files_(files), path_(std::move(path)) {}
+
+  Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
+      std::string_view name) override {
+    return files_.open_for_reading(path_of(name));
+  }
+  Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
+      std::string_view name) override {
+    return files_.create_replacement(path_of(name));
+  }
+  Expected<bool, FileError> remove_file(std::string_view name) override {
+    return files_.remove_file(path_of(name));
+  }
+
+ private:
+  std::string path_of(std::string_view name) const {
+    std::string path;
+    path.reserve(path_.size() + name.size());
+    return path.append(path_).append(name);
+  }
+
+  FileSystem& files_;
+  std::string path_;
+};
+
+// Reads at most `max_bytes` from the start of `file`.
+Expected<std::string, FileError> read_start(InputFile& file,
+                                            std::size_t max_bytes) {
   // Read straight into the result, which grows as the file proves long:
   // a generous limit costs nothing for a small file, and the bytes are
   // copied once.
@@ -19,12 +49,39 @@ Expected<std::string, FileError> read_prefix(FileSystem& files,
     const std::size_t want =
         std::min(max_bytes - at, std::max(kFirstPiece, at));
     bytes.resize(at + want);
-    const auto got = (*file)->read(bytes.data() + at, want);
+    const auto got = file.read(bytes.data() + at, want);
     if (!got) return unexpected(got.error());
     bytes.resize(at + *got);
     if (*got == 0) break;
   }
   return bytes;
+}
+
+}  // namespace
+
+std::unique_ptr<Folder> FileSystem::open_folder(const std::string& path) {
+  return std::make_unique<PathFolder>(*this, path);
+}
+
+Expected<std::string, FileError> read_prefix(FileSystem& files,
+                                             const std::string& path,
+                                             std::size_t max_bytes) {
+  auto file = files.open_for_reading(path);
+  if (!file) return unexpected(file.error());
+  return read_start(**file, max_bytes);
+}
+
+Expected<std::string, FileError> read_prefix(Folder& folder,
+                                             std::string_view name,
+                                             std::size_t max_bytes) {
+  auto file = folder.open_for_reading(name);
+  if (!file) return unexpected(file.error());
+  return read_start(**file, max_bytes);
+}
+
+std::string folder_of(const std::string& path, std::string_view name) {
+  if (!path.ends_with(name)) return path;
+  return path.substr(0, path.size() - name.size());
 }
 
 }  // namespace vemo::platform

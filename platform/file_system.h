@@ -63,9 +63,32 @@ class OutputFile {
   virtual std::optional<FileError> leftover() const { return std::nullopt; }
 };
 
+// A folder opened once, from which its files are reached by name. Where
+// the host can hold a folder open (Linux), each name is looked up in the
+// folder opened, so that nothing done on the way to it afterwards changes
+// which folder that is, and the way is walked once for all its files;
+// elsewhere it stands for its path. Opening it never fails: a folder that
+// cannot be opened says why at each use, naming the file asked for, as a
+// walk to that file would.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  // As the FileSystem's calls of the same names, for the file `name` in
+  // this folder.
+  virtual Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
+      std::string_view name) = 0;
+  virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
+      std::string_view name) = 0;
+  virtual Expected<bool, FileError> remove_file(std::string_view name) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Opens the folder `path`: a host path that ends in its separator (or
+  // is empty, for the working folder), to which a file's name is appended
+  // as it is. By default the folder stands for that path.
+  virtual std::unique_ptr<Folder> open_folder(const std::string& path);
   // Opens `path` for reading, or says why it cannot be read. Only a
   // regular file is opened: a folder, FIFO, device or socket is refused at
   // once, without waiting on it. Names are matched case-insensitively where
@@ -94,5 +117,13 @@ class FileSystem {
 Expected<std::string, FileError> read_prefix(FileSystem& files,
                                              const std::string& path,
                                              std::size_t max_bytes);
+// The same for the file `name` in `folder`.
+Expected<std::string, FileError> read_prefix(Folder& folder,
+                                             std::string_view name,
+                                             std::size_t max_bytes);
+
+// The folder of `path`, the host path of a file named `name`: all of it
+// before the name, its last separator included.
+std::string folder_of(const std::string& path, std::string_view name);
 
 }  // namespace vemo::platform

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/expected.h"
 #include "platform/file_system.h"
 
 namespace vemo::platform {
@@ -20,11 +22,12 @@ struct Host {
   Console& standard_output;
   const Environment& environment;
   FileSystem& files;
-  // Takes on the board's user (see board_user.h), given the host path of
-  // the board's system folder, before any board file is opened; returns
-  // the reason when that failed.
-  std::function<std::optional<std::string>(const std::string&)>
-      take_on_board_user;
+  // Opens the board's system folder, given its host path (ending in its
+  // separator), and takes on the board's user for it (see board_user.h),
+  // before any board file is opened; returns the reason when that failed.
+  std::function<Expected<std::unique_ptr<Folder>, std::string>(
+      const std::string&)>
+      open_board_folder;
 };
 
 // Gets this host ready for a one-shot program, once, at its start: the

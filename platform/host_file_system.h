@@ -18,6 +18,7 @@ class HostFileSystem final : public FileSystem {
   // whether links of other users are to be refused.
   explicit HostFileSystem(BoardAccess access = {});
 
+  std::unique_ptr<Folder> open_folder(const std::string& path) override;
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       const std::string& path) override;
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
@@ -46,6 +47,14 @@ class HostFileSystem final : public FileSystem {
   // being deleted, so that the other hosts need not know the type.
   std::unique_ptr<KeptFolders, void (*)(KeptFolders*)> kept_{nullptr, nullptr};
 };
+
+// Opens the board's system folder `folder` (a host path ending in its
+// separator) and, run by root, takes on its owner (see board_user.h): the
+// folder returned is the one whose owner was taken on, and it and `files`
+// reach the board with that user's rights from then on. Returns where and
+// why that failed; the process must not go on then.
+Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
+    const std::string& folder, HostFileSystem& files);
 
 // Takes on the board's user for `system_folder` (see board_user.h) and has
 // `files` reach the board with that user's rights from then on.

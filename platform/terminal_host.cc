@@ -34,13 +34,10 @@ Host& start_host() {
   install_interrupt_handlers(console.restore_sequence());
   ignore_write_signals();
   static HostFileSystem files;
-  static Host host{
-      console, standard_output, environment, files,
-      [](const std::string& system_folder) -> std::optional<std::string> {
-        const auto access = take_on_board_user(system_folder, files);
-        if (!access) return access.error();
-        return std::nullopt;
-      }};
+  static Host host{console, standard_output, environment, files,
+                   [](const std::string& system_folder) {
+                     return open_board_folder(system_folder, files);
+                   }};
   return host;
 }
 

@@ -72,25 +72,25 @@ Board decode_board(std::string_view ra, std::string_view config,
 }
 
 platform::Expected<Board, BoardFailure> load_board(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const SystemFolder& folder, int last_node, void (*reading)(BoardProblem)) {
+    const platform::Environment& environment, platform::Folder& folder,
+    const SystemFolder& system, int last_node, void (*reading)(BoardProblem)) {
   if (reading != nullptr) reading(BoardProblem::kConfigUnreadable);
   const auto config = read_board_file(
-      files, file_in(environment, folder, "CONFIG.RA"), kConfigBytesUsed);
+      folder, file_in(environment, system, "CONFIG.RA"), kConfigBytesUsed);
   if (!config) {
     return unexpected(
         BoardFailure{BoardProblem::kConfigUnreadable, config.error()});
   }
   if (reading != nullptr) reading(BoardProblem::kUseronUnreadable);
   const auto useron =
-      read_board_file(files, file_in(environment, folder, "USERON.BBS"),
+      read_board_file(folder, file_in(environment, system, "USERON.BBS"),
                       useron_bytes_used(last_node));
   if (!useron) {
     return unexpected(BoardFailure{
         BoardProblem::kUseronUnreadable, useron.error(),
-        decode_screen_folder(folder.dos_path, folder.current_drive, *config)});
+        decode_screen_folder(system.dos_path, system.current_drive, *config)});
   }
-  return decode_board(folder.dos_path, *config, *useron);
+  return decode_board(system.dos_path, *config, *useron);
 }
 
 }  // namespace vemo::radata

@@ -38,15 +38,16 @@ struct Board {
 Board decode_board(std::string_view ra, std::string_view config,
                    std::string_view useron);
 
-// Reads the start of CONFIG.RA in the system folder, then of USERON.BBS
+// Reads the start of CONFIG.RA in the system folder `system` (opened as
+// `folder`), then of USERON.BBS
 // there as far as the record of `last_node` reaches, and decodes them;
 // however large the files are, nothing more is read. Fails at the first
 // step that goes wrong: CONFIG.RA, then USERON.BBS that cannot be opened
 // and read.
 // `reading`, where given, is told which of the two files is read next.
 platform::Expected<Board, BoardFailure> load_board(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const SystemFolder& folder, int last_node,
+    const platform::Environment& environment, platform::Folder& folder,
+    const SystemFolder& system, int last_node,
     void (*reading)(BoardProblem) = nullptr);
 
 }  // namespace vemo::radata

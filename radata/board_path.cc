@@ -102,9 +102,18 @@ open_board_file(const platform::Environment& environment,
   return std::move(*file);
 }
 
+std::string folder_host_path(const platform::Environment& environment,
+                             const SystemFolder& folder) {
+  // Each of its files lies where file_in puts it; they differ only in
+  // their names.
+  constexpr std::string_view kName = "CONFIG.RA";
+  return platform::folder_of(file_in(environment, folder, kName).host_path,
+                             kName);
+}
+
 platform::Expected<std::string, std::string> read_board_file(
-    platform::FileSystem& files, const BoardFile& file, std::size_t max_bytes) {
-  auto bytes = platform::read_prefix(files, file.host_path, max_bytes);
+    platform::Folder& folder, const BoardFile& file, std::size_t max_bytes) {
+  auto bytes = platform::read_prefix(folder, file.name, max_bytes);
   if (!bytes) return unexpected(where_and_why(file.dos_path(), bytes.error()));
   return std::move(*bytes);
 }

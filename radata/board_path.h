@@ -76,9 +76,14 @@ platform::Expected<std::unique_ptr<platform::InputFile>, std::string>
 open_board_file(const platform::Environment& environment,
                 platform::FileSystem& files, const BoardPath& path);
 
-// Reads at most `max_bytes` from the start of the file, or says where and
-// why it cannot be read.
+// The host path of the system folder as its files are reached from it:
+// up to and with the separator before a file's name.
+std::string folder_host_path(const platform::Environment& environment,
+                             const SystemFolder& folder);
+
+// Reads at most `max_bytes` from the start of the file, in `folder` (the
+// system folder, opened once), or says where and why it cannot be read.
 platform::Expected<std::string, std::string> read_board_file(
-    platform::FileSystem& files, const BoardFile& file, std::size_t max_bytes);
+    platform::Folder& folder, const BoardFile& file, std::size_t max_bytes);
 
 }  // namespace vemo::radata

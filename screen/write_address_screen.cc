@@ -68,6 +68,22 @@ std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
   return file;
 }
 
+std::string screen_name(int node, std::string_view extension) {
+  std::string name = "NETADDR" + std::to_string(node);
+  return name.append(extension);
+}
+
+std::unique_ptr<platform::Folder> open_text_folder(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const radata::ScreenFolder& folder, char current_drive) {
+  if (folder.problem) return nullptr;
+  // Where node 1's screen goes, less its name: the folder of every node's.
+  const auto host_path = radata::host_path_for(
+      environment, {screen_path(folder.dos_path, 1), current_drive});
+  if (!host_path) return nullptr;
+  return files.open_folder(platform::folder_of(*host_path, screen_name(1)));
+}
+
 std::string screen_path(std::string_view output_directory, int node,
                         std::string_view extension) {
   constexpr std::string_view kPrefix = "NETADDR";
@@ -127,7 +143,9 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
     return unexpected(ScreenFailure{host_path.error()});
   }
   screen.host_path = std::move(*host_path);
+  screen.name = screen_name(request.node_number);
   if (request.plain_text) {
+    screen.plain_name = screen_name(request.node_number, ".ASC");
     screen.plain_dos_path =
         screen_path(folder.dos_path, request.node_number, ".ASC");
     auto plain_host_path = radata::host_path_for(
@@ -150,7 +168,7 @@ namespace {
 // into place; `opened` is called once the file could be made. A file of
 // the replacement's own that stays behind is said in `notes`.
 platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
-    platform::FileSystem& files, const std::string& host_path,
+    platform::Folder& folder, const std::string& name,
     const std::string& dos_path, std::string_view bytes,
     const std::function<void()>& opened, std::vector<Note>& notes) {
   const auto failed = [&](const platform::FileError& error) {
@@ -158,7 +176,7 @@ platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
         ScreenFailure{radata::where_and_why(dos_path, error),
                       error.problem == platform::FileProblem::kReadOnly});
   };
-  auto file = files.create_replacement(host_path);
+  auto file = folder.create_replacement(name);
   if (!file) return failed(file.error());
   opened();
   if (auto error = (*file)->write(bytes)) return failed(*error);
@@ -173,13 +191,13 @@ platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
 
 }  // namespace
 
-PutScreen put_screen_in_place(platform::FileSystem& files,
+PutScreen put_screen_in_place(platform::Folder& text_folder,
                               const PreparedScreen& screen) {
   PutScreen put{{}, ScreenStamps{}};
   // The content's notes once the screen's file could be made; what stays
   // of an earlier file after each commit, after them.
   const auto said = [&] { put.notes = screen.content_notes; };
-  auto stamp = put_file(files, screen.host_path, screen.dos_path, screen.bytes,
+  auto stamp = put_file(text_folder, screen.name, screen.dos_path, screen.bytes,
                         said, put.notes);
   if (!stamp) {
     put.outcome = unexpected(stamp.error());
@@ -190,7 +208,7 @@ PutScreen put_screen_in_place(platform::FileSystem& files,
     // The screen first, then its plain text: a failure in between leaves
     // the new screen in place.
     auto plain = put_file(
-        files, screen.plain_host_path, screen.plain_dos_path,
+        text_folder, screen.plain_name, screen.plain_dos_path,
         screen.plain_bytes, [] {}, put.notes);
     if (!plain) {
       ScreenFailure failure = plain.error();
@@ -205,7 +223,7 @@ PutScreen put_screen_in_place(platform::FileSystem& files,
 }
 
 WrittenScreen write_address_screen(const platform::Environment& environment,
-                                   platform::FileSystem& files,
+                                   platform::Folder* text_folder,
                                    const Palette& palette,
                                    const ScreenRequest& request,
                                    const radata::Board& board) {
@@ -215,7 +233,8 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
     written.failure = screen.error();
     return written;
   }
-  PutScreen put = put_screen_in_place(files, *screen);
+  // A screen that has a place has a text folder to go into.
+  PutScreen put = put_screen_in_place(*text_folder, *screen);
   written.notes.insert(written.notes.end(), put.notes.begin(), put.notes.end());
   if (!put.outcome) written.failure = put.outcome.error();
   return written;
@@ -223,15 +242,12 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
 
 namespace {
 
-// Removes the file at `dos_path` of the board; the note to say of it.
-std::optional<Note> remove_earlier(const platform::Environment& environment,
-                                   platform::FileSystem& files,
-                                   const std::string& dos_path,
-                                   char current_drive) {
-  const auto host_path =
-      radata::host_path_for(environment, {dos_path, current_drive});
-  if (!host_path) return std::nullopt;
-  const auto removed = files.remove_file(*host_path);
+// Removes the file `name` of the text folder, whose DOS path is
+// `dos_path`; the note to say of it.
+std::optional<Note> remove_earlier(platform::Folder& text_folder,
+                                   const std::string& name,
+                                   const std::string& dos_path) {
+  const auto removed = text_folder.remove_file(name);
   if (!removed) {
     switch (removed.error().problem) {
       // No screen can stand there: a folder does, or the way is no
@@ -252,57 +268,54 @@ std::optional<Note> remove_earlier(const platform::Environment& environment,
       NoteKind::kRoutine};
 }
 
-// The same for the plain text at `dos_path`, only where vemo wrote it
-// (its frame and heading): a run without "/ASC" must not leave the
-// previous caller's addresses to every caller without ANSI, but a file
-// the sysop made by hand is theirs.
-std::optional<Note> remove_own_plain_text(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const std::string& dos_path, char current_drive) {
-  const auto host_path =
-      radata::host_path_for(environment, {dos_path, current_drive});
-  if (!host_path) return std::nullopt;
+// The same for the plain text `name`, only where vemo wrote it (its frame
+// and heading): a run without "/ASC" must not leave the previous caller's
+// addresses to every caller without ANSI, but a file the sysop made by
+// hand is theirs.
+std::optional<Note> remove_own_plain_text(platform::Folder& text_folder,
+                                          const std::string& name,
+                                          const std::string& dos_path) {
   const auto bytes =
-      platform::read_prefix(files, *host_path, kMostPlainScreenBytes + 1);
+      platform::read_prefix(text_folder, name, kMostPlainScreenBytes + 1);
   if (!bytes || !is_plain_screen(*bytes)) return std::nullopt;
-  return remove_earlier(environment, files, dos_path, current_drive);
+  return remove_earlier(text_folder, name, dos_path);
 }
 
 }  // namespace
 
-std::vector<Note> remove_earlier_screens(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const radata::ScreenFolder& folder, char current_drive,
-    const ScreenRequest& request, bool screen_too) {
+std::vector<Note> remove_earlier_screens(platform::Folder* text_folder,
+                                         const radata::ScreenFolder& folder,
+                                         const ScreenRequest& request,
+                                         bool screen_too) {
   std::vector<Note> notes;
-  if (folder.problem) return notes;
-  const auto path = [&](std::string_view extension) {
-    return screen_path(folder.dos_path, request.node_number, extension);
-  };
+  if (folder.problem || text_folder == nullptr) return notes;
+  const int node = request.node_number;
   if (screen_too) {
-    if (auto note =
-            remove_earlier(environment, files, path(".ANS"), current_drive)) {
+    if (auto note = remove_earlier(*text_folder, screen_name(node),
+                                   screen_path(folder.dos_path, node))) {
       notes.push_back(std::move(*note));
     }
   }
+  const std::string plain = screen_name(node, ".ASC");
+  const std::string plain_dos_path = screen_path(folder.dos_path, node, ".ASC");
   if (auto note =
           request.plain_text
-              ? remove_earlier(environment, files, path(".ASC"), current_drive)
-              : remove_own_plain_text(environment, files, path(".ASC"),
-                                      current_drive)) {
+              ? remove_earlier(*text_folder, plain, plain_dos_path)
+              : remove_own_plain_text(*text_folder, plain, plain_dos_path)) {
     notes.push_back(std::move(*note));
   }
   return notes;
 }
 
 std::optional<Note> remove_plain_text_left_behind(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const radata::ScreenFolder& folder, char current_drive,
+    platform::Folder* text_folder, const radata::ScreenFolder& folder,
     const ScreenRequest& request) {
-  if (request.plain_text || folder.problem) return std::nullopt;
-  return remove_own_plain_text(
-      environment, files,
-      screen_path(folder.dos_path, request.node_number, ".ASC"), current_drive);
+  if (request.plain_text || folder.problem || text_folder == nullptr) {
+    return std::nullopt;
+  }
+  const int node = request.node_number;
+  return remove_own_plain_text(*text_folder, screen_name(node, ".ASC"),
+                               screen_path(folder.dos_path, node, ".ASC"));
 }
 
 }  // namespace vemo::screen

@@ -3,6 +3,7 @@
 // placed and put in place in a step that both programs share.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,18 @@ std::string screen_file_bytes(const ScreenTemplates& templates,
 // with `extension` ".ASC", the plain text beside it.
 std::string screen_path(std::string_view output_directory, int node,
                         std::string_view extension = ".ANS");
+
+// The name of the node's screen, NETADDR<node>.ANS, or of its plain text
+// with `extension` ".ASC".
+std::string screen_name(int node, std::string_view extension = ".ANS");
+
+// The text folder `folder` of a board whose current drive is
+// `current_drive`, opened once for all that a run does in it; nothing
+// where the screens have no place on this host (prepare_address_screen
+// says why).
+std::unique_ptr<platform::Folder> open_text_folder(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const radata::ScreenFolder& folder, char current_drive);
 
 // Why a screen could not be put in place.
 struct ScreenFailure {
@@ -63,11 +76,13 @@ MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
 struct PreparedScreen {
   std::string dos_path;   // as the board knows it
   std::string host_path;  // where it goes on this host
+  std::string name;       // its name in the text folder
   std::string bytes;
   std::string caller;  // the caller's name, as USERON.BBS has it
   // The plain text beside it, with "/ASC": empty paths without.
   std::string plain_dos_path;
   std::string plain_host_path;
+  std::string plain_name;
   std::string plain_bytes;
   // Notes about the content (a caller missing, an address cut short, the
   // handle row left out), said once the file could be opened.
@@ -106,7 +121,7 @@ struct PutScreen {
 // the failure says so (screen_in_place): the caller then removes the
 // earlier plain text (remove_earlier_screens), which would name the
 // previous caller beside the new screen.
-PutScreen put_screen_in_place(platform::FileSystem& files,
+PutScreen put_screen_in_place(platform::Folder& text_folder,
                               const PreparedScreen& screen);
 
 // What a run that makes one screen came to: the notes to say, in order
@@ -116,15 +131,16 @@ struct WrittenScreen {
   std::optional<ScreenFailure> failure;
 };
 
-// Both steps, for a run that makes one screen.
+// Both steps, for a run that makes one screen, in `text_folder` (see
+// open_text_folder).
 WrittenScreen write_address_screen(const platform::Environment& environment,
-                                   platform::FileSystem& files,
+                                   platform::Folder* text_folder,
                                    const Palette& palette,
                                    const ScreenRequest& request,
                                    const radata::Board& board);
 
-// For a run that failed once it knew the text folder `folder` (on a board
-// whose current drive is `current_drive`): removes the earlier screen of
+// For a run that failed once it knew the text folder `folder`, opened as
+// `text_folder` (see open_text_folder): removes the earlier screen of
 // the request's node (unless `screen_too` is false) and its plain text
 // (without "/ASC", only one that vemo wrote, see is_plain_screen), so that
 // the board does not show the next caller the previous caller's name and
@@ -132,8 +148,7 @@ WrittenScreen write_address_screen(const platform::Environment& environment,
 // note), or where and why it could not be (a problem); nothing where there
 // was no file, or no place for one on this host.
 std::vector<radata::Note> remove_earlier_screens(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const radata::ScreenFolder& folder, char current_drive,
+    platform::Folder* text_folder, const radata::ScreenFolder& folder,
     const ScreenRequest& request, bool screen_too = true);
 
 // For a run without "/ASC" that put its screen in place: removes the
@@ -142,8 +157,7 @@ std::vector<radata::Note> remove_earlier_screens(
 // without ANSI. A plain text made by hand is left alone. What to say of
 // it, as remove_earlier_screens says it.
 std::optional<radata::Note> remove_plain_text_left_behind(
-    const platform::Environment& environment, platform::FileSystem& files,
-    const radata::ScreenFolder& folder, char current_drive,
+    platform::Folder* text_folder, const radata::ScreenFolder& folder,
     const ScreenRequest& request);
 
 }  // namespace vemo::screen

@@ -15,8 +15,9 @@ Host& start_host() {
   static HostFileSystem files;
   // DOS has one user, whose rights the program has already.
   static Host host{console, console, environment, files,
-                   [](const std::string&) -> std::optional<std::string> {
-                     return std::nullopt;
+                   [](const std::string& folder)
+                       -> Expected<std::unique_ptr<Folder>, std::string> {
+                     return files.open_folder(folder);
                    }};
   return host;
 }

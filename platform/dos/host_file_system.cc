@@ -258,6 +258,12 @@ class DosOutputFile final : public OutputFile {
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
+// A folder stands for its path: each file is reached from the drive's
+// root again.
+std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
+  return FileSystem::open_folder(path);
+}
+
 // Only the watcher keeps folders, and it runs on Linux alone.
 void HostFileSystem::keep_folders() {}
 void HostFileSystem::forget_folders() {}

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host_file_system.h"
 #include "platform/linux/accounts.h"
+#include "platform/linux/host_folder.h"
 #include "platform/linux/resolve_path.h"
 
 namespace vemo::platform {
@@ -26,7 +28,14 @@ struct OwnerUnknown {
   bool not_the_board = false;
 };
 
-Expected<struct stat, OwnerUnknown> owner_of(const std::string& folder,
+// The board's folder as the walk found it, with its status (or that of
+// the nearest folder above it, while it does not exist).
+struct OpenedBoard {
+  Resolved found;
+  struct stat info;
+};
+
+Expected<OpenedBoard, OwnerUnknown> owner_of(const std::string& folder,
                                              const ResolveRules& rules) {
   const auto unopened = [&](const FileError& error) {
     const bool refused = error.problem == FileProblem::kOthersLink ||
@@ -38,22 +47,22 @@ Expected<struct stat, OwnerUnknown> owner_of(const std::string& folder,
   };
   auto found = resolve_path(folder, rules);
   if (!found) return unopened(found.error());
-  const int opened =
-      found->object.is_open() ? found->object.get() : found->folder.get();
-  struct stat info {};
-  if (fstat(opened, &info) != 0) {
-    return unopened(file_error(errno, found->shown, rules.user));
+  OpenedBoard board{std::move(*found), {}};
+  if (board.found.info) {
+    board.info = *board.found.info;
+  } else if (fstat(board.found.folder->get(), &board.info) != 0) {
+    return unopened(file_error(errno, board.found.shown, rules.user));
   }
   // Only a folder says whose board it is: a file of another user's moved
   // or linked to RA's name would hand root that user's rights.
-  if (!S_ISDIR(info.st_mode)) {
+  if (!S_ISDIR(board.info.st_mode)) {
     return unexpected(
-        OwnerUnknown{found->shown + ", which RA names, is a file of " +
-                         user_name(info.st_uid) +
+        OwnerUnknown{board.found.shown + ", which RA names, is a file of " +
+                         user_name(board.info.st_uid) +
                          ", not a folder - RA names the board's system folder",
                      true});
   }
-  return info;
+  return board;
 }
 
 // How the board's folder is opened to choose whose rights to use: as
@@ -72,15 +81,12 @@ std::string ids(unsigned uid, unsigned gid) {
 
 }  // namespace
 
-Expected<BoardAccess, std::string> take_on_board_user(
-    const std::string& folder) {
-  // Not root: nothing to take on, and nothing to look up (vemo runs once
-  // per caller, and the account files are not needed to say who it is).
-  if (geteuid() != 0) {
-    return BoardAccess{"", false, false, geteuid(), getegid()};
-  }
-  const auto info = owner_of(folder, owner_rules(BoardAccess{}));
-  if (!info) return unexpected(info.error().why);
+namespace {
+
+// Takes on the owner of the board's folder that `board` found (see
+// take_on_board_user).
+Expected<BoardAccess, std::string> take_on_owner(const OpenedBoard& board) {
+  const struct stat* info = &board.info;
   if (info->st_uid == 0) return BoardAccess{"", true, true, 0, getegid()};
   // A user without an entry gets the folder's group and no others: the
   // least that still reaches the board's files.
@@ -116,17 +122,67 @@ Expected<BoardAccess, std::string> take_on_board_user(
   return BoardAccess{account.name, false, true, account.uid, account.gid};
 }
 
+// Whose rights to use where the process does not take them from the
+// board: not run by root, nothing to take on, and nothing to look up (vemo
+// runs once per caller, and the account files are not needed to say who
+// it is).
+BoardAccess own_rights() {
+  return BoardAccess{"", false, false, geteuid(), getegid()};
+}
+
+}  // namespace
+
+Expected<BoardAccess, std::string> take_on_board_user(
+    const std::string& folder) {
+  if (geteuid() != 0) return own_rights();
+  const auto board = owner_of(folder, owner_rules(BoardAccess{}));
+  if (!board) return unexpected(board.error().why);
+  return take_on_owner(*board);
+}
+
+Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
+    const std::string& folder, HostFileSystem& files) {
+  if (geteuid() != 0) {
+    // With its own rights, whatever stands in the way is the files' to
+    // say, when they are read.
+    const BoardAccess own = own_rights();
+    files.use(own);
+    return folder_opened(resolve_folder(folder, {}), own);
+  }
+  // Named without the separator after it, as RA names it.
+  const std::size_t end = folder.find_last_not_of('/');
+  auto board =
+      owner_of(end == std::string::npos ? folder : folder.substr(0, end + 1),
+               owner_rules(BoardAccess{}));
+  if (!board) return unexpected(board.error().why);
+  auto access = take_on_owner(*board);
+  if (!access) return unexpected(access.error());
+  files.use(*access);
+  ResolveRules rules;
+  rules.trust =
+      access->only_roots_files ? Trust::kRootsOnly : Trust::kOwnRights;
+  rules.user = access->user;
+  // Root keeps its rights only where root alone could have changed the
+  // way, which the walk that found the folder noted.
+  if (access->only_roots_files && board->found.roots_only_refusal) {
+    return folder_opened(unexpected(*board->found.roots_only_refusal), *access);
+  }
+  return folder_opened(open_folder_found(std::move(board->found), rules),
+                       *access);
+}
+
 std::optional<std::string> board_user_changed(const BoardAccess& access,
                                               const std::string& folder) {
   if (!access.chosen_by_owner) return std::nullopt;
-  const auto info = owner_of(folder, owner_rules(access));
+  const auto board = owner_of(folder, owner_rules(access));
   // Where the folder cannot be opened now, its files cannot be read
   // either, which the run reports; only what says it is not the board's
   // folder changes whose board it is.
-  if (!info) {
-    if (info.error().not_the_board) return info.error().why;
+  if (!board) {
+    if (board.error().not_the_board) return board.error().why;
     return std::nullopt;
   }
+  const struct stat* info = &board->info;
   if (info->st_uid == access.uid) return std::nullopt;
   const std::string acting = access.user.empty() ? "root" : access.user;
   return folder + " belongs to " + user_name(info->st_uid) +

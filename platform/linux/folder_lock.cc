@@ -64,7 +64,7 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
                                              describe(error)});
   };
   if (!found) return cannot(found.error());
-  Descriptor fd(openat(found->folder.get(), found->name.c_str(),
+  Descriptor fd(openat(found->folder->get(), found->name.c_str(),
                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                        0644));
   if (!fd.is_open()) return cannot(file_error(errno, path, access.user));

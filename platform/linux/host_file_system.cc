@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/linux/descriptor.h"
+#include "platform/linux/host_folder.h"
 #include "platform/linux/resolve_path.h"
 #include "platform/linux/write_all.h"
 #include "platform/temporary_files.h"
@@ -77,7 +78,7 @@ class HostOutputFile final : public OutputFile {
         user_(std::move(user)) {}
   ~HostOutputFile() override {
     fd_.reset();
-    if (!committed_) unlinkat(target_.folder.get(), temporary_.c_str(), 0);
+    if (!committed_) unlinkat(target_.folder->get(), temporary_.c_str(), 0);
     forget_temporary_file();
   }
   HostOutputFile(const HostOutputFile&) = delete;
@@ -100,8 +101,8 @@ class HostOutputFile final : public OutputFile {
     if (closed != 0) return failure(closed);
     // The rename replaces whatever stands at the name, a link included,
     // rather than the file a link points to.
-    if (renameat(target_.folder.get(), temporary_.c_str(), target_.folder.get(),
-                 target_.name.c_str()) != 0) {
+    if (renameat(target_.folder->get(), temporary_.c_str(),
+                 target_.folder->get(), target_.name.c_str()) != 0) {
       return failure(errno);
     }
     committed_ = true;
@@ -193,7 +194,7 @@ Expected<Descriptor, FileError> open_regular(const Resolved& found,
     return unexpected(problem(kind, found.shown));
   }
   Descriptor fd(
-      openat(found.folder.get(), found.name.c_str(),
+      openat(found.folder->get(), found.name.c_str(),
              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (!fd.is_open())
     return unexpected(file_error(errno, found.shown, rules.user));
@@ -219,36 +220,21 @@ Expected<Descriptor, FileError> open_regular(const Resolved& found,
   return fd;
 }
 
-}  // namespace
-
-HostFileSystem::HostFileSystem(BoardAccess access)
-    : access_(std::move(access)) {}
-
-void HostFileSystem::keep_folders() {
-  if (kept_) return;
-  kept_ = {new KeptFolders, [](KeptFolders* kept) { delete kept; }};
-}
-
-void HostFileSystem::forget_folders() {
-  if (kept_) kept_->forget();
-}
-
-Expected<std::unique_ptr<InputFile>, FileError>
-HostFileSystem::open_for_reading(const std::string& path) {
-  const ResolveRules rules = rules_for(access_, true);
-  auto found = resolve_path(path, rules, kept_.get());
-  if (!found) return unexpected(found.error());
+// Reading the file a walk found.
+Expected<std::unique_ptr<InputFile>, FileError> open_found(
+    Expected<Resolved, FileError> found, const ResolveRules& rules) {
+  if (!found) return unexpected(std::move(found.error()));
   auto fd = open_regular(*found, rules);
   if (!fd) return unexpected(fd.error());
   return std::unique_ptr<InputFile>(std::make_unique<HostInputFile>(
-      std::move(*fd), std::move(found->shown), access_.user));
+      std::move(*fd), std::move(found->shown), rules.user));
 }
 
-Expected<std::unique_ptr<OutputFile>, FileError>
-HostFileSystem::create_replacement(const std::string& path) {
-  // A link at the screen's name is not followed: it is replaced.
-  auto found = resolve_path(path, rules_for(access_, false), kept_.get());
-  if (!found) return unexpected(found.error());
+// Replacing the file a walk found: a link at its name is not followed,
+// it is replaced.
+Expected<std::unique_ptr<OutputFile>, FileError> replace_found(
+    Expected<Resolved, FileError> found, const std::string& user) {
+  if (!found) return unexpected(std::move(found.error()));
   const std::optional<struct stat>& replaced = found->info;
   // Seen now rather than at the rename, before anything is written.
   if (replaced && S_ISDIR(replaced->st_mode)) {
@@ -257,7 +243,7 @@ HostFileSystem::create_replacement(const std::string& path) {
   const struct stat* kept =
       replaced && S_ISREG(replaced->st_mode) ? &*replaced : nullptr;
   const auto failure = [&](int error) {
-    return unexpected(file_error(error, found->shown, access_.user));
+    return unexpected(file_error(error, found->shown, user));
   };
 
   // The temporary file is noted for the interrupt handlers in the same
@@ -268,7 +254,7 @@ HostFileSystem::create_replacement(const std::string& path) {
     const std::string temporary = temporary_name(found->name);
     sigset_t before;
     sigprocmask(SIG_BLOCK, &held, &before);
-    Descriptor fd(openat(found->folder.get(), temporary.c_str(),
+    Descriptor fd(openat(found->folder->get(), temporary.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          0600));
     const int error = errno;
@@ -283,32 +269,112 @@ HostFileSystem::create_replacement(const std::string& path) {
 
     if (const int refused = take_over_attributes(fd.get(), kept);
         refused != 0) {
-      unlinkat(found->folder.get(), temporary.c_str(), 0);
+      unlinkat(found->folder->get(), temporary.c_str(), 0);
       forget_temporary_file();
       return failure(refused);
     }
     return std::unique_ptr<OutputFile>(std::make_unique<HostOutputFile>(
-        std::move(fd), std::move(*found), temporary, access_.user));
+        std::move(fd), std::move(*found), temporary, user));
   }
   return failure(EEXIST);
 }
 
-Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
-  // A link at the name is removed, not followed.
-  auto found = resolve_path(path, rules_for(access_, false), kept_.get());
+// Removing what stands at the name a walk found: a link itself, not what
+// it points to.
+Expected<bool, FileError> remove_found(Expected<Resolved, FileError> found,
+                                       const std::string& user) {
   if (!found) {
     if (found.error().problem == FileProblem::kFolderMissing) return false;
-    return unexpected(found.error());
+    return unexpected(std::move(found.error()));
   }
   if (!found->info) return false;
   if (S_ISDIR(found->info->st_mode)) {
     return unexpected(problem(FileProblem::kIsAFolder, found->shown));
   }
-  if (unlinkat(found->folder.get(), found->name.c_str(), 0) != 0) {
+  if (unlinkat(found->folder->get(), found->name.c_str(), 0) != 0) {
     if (errno == ENOENT) return false;
-    return unexpected(file_error(errno, found->shown, access_.user));
+    return unexpected(file_error(errno, found->shown, user));
   }
   return true;
+}
+
+// A folder opened once, each name walked to from it; or, where it could
+// not be opened, the reason, said for each name asked for.
+class HostFolder final : public Folder {
+ public:
+  HostFolder(Expected<OpenFolder, FileError> opened, BoardAccess access)
+      : opened_(std::move(opened)), access_(std::move(access)) {}
+
+  Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
+      std::string_view name) override {
+    const ResolveRules rules = rules_for(access_, true);
+    return open_found(walk_to(name, rules), rules);
+  }
+  Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
+      std::string_view name) override {
+    return replace_found(walk_to(name, rules_for(access_, false)),
+                         access_.user);
+  }
+  Expected<bool, FileError> remove_file(std::string_view name) override {
+    return remove_found(walk_to(name, rules_for(access_, false)), access_.user);
+  }
+
+ private:
+  Expected<Resolved, FileError> walk_to(std::string_view name,
+                                        const ResolveRules& rules) const {
+    if (opened_) return resolve_at(*opened_, name, rules);
+    // The folder's own failure, for the file in it.
+    FileError failed = opened_.error();
+    if (!failed.path.empty() && !failed.path.ends_with('/')) {
+      failed.path += '/';
+    }
+    failed.path += name;
+    return unexpected(std::move(failed));
+  }
+
+  Expected<OpenFolder, FileError> opened_;
+  BoardAccess access_;
+};
+
+}  // namespace
+
+std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
+                                      const BoardAccess& access) {
+  return std::make_unique<HostFolder>(std::move(opened), access);
+}
+
+HostFileSystem::HostFileSystem(BoardAccess access)
+    : access_(std::move(access)) {}
+
+void HostFileSystem::keep_folders() {
+  if (kept_) return;
+  kept_ = {new KeptFolders, [](KeptFolders* kept) { delete kept; }};
+}
+
+void HostFileSystem::forget_folders() {
+  if (kept_) kept_->forget();
+}
+
+std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
+  return folder_opened(
+      resolve_folder(path, rules_for(access_, true), kept_.get()), access_);
+}
+
+Expected<std::unique_ptr<InputFile>, FileError>
+HostFileSystem::open_for_reading(const std::string& path) {
+  const ResolveRules rules = rules_for(access_, true);
+  return open_found(resolve_path(path, rules, kept_.get()), rules);
+}
+
+Expected<std::unique_ptr<OutputFile>, FileError>
+HostFileSystem::create_replacement(const std::string& path) {
+  return replace_found(
+      resolve_path(path, rules_for(access_, false), kept_.get()), access_.user);
+}
+
+Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
+  return remove_found(
+      resolve_path(path, rules_for(access_, false), kept_.get()), access_.user);
 }
 
 std::optional<FileStamp> HostFileSystem::stamp(const std::string& path) {

@@ -245,30 +245,155 @@ std::optional<FileError> unsafe_transition(const ResolveRules& rules,
 
 }  // namespace
 
+namespace {
+
+// Under kRootsLinks, what kRootsOnly would say of `info`: kept in the
+// walk's result, so that one walk tells both whose folder it is and
+// whether root could keep its rights in it.
+std::optional<FileError> roots_only_refusal(const ResolveRules& rules,
+                                            const struct stat& info,
+                                            const std::string& shown,
+                                            std::string_view at) {
+  if (rules.trust != Trust::kRootsLinks) return std::nullopt;
+  ResolveRules roots_only = rules;
+  roots_only.trust = Trust::kRootsOnly;
+  if (auto refused = refused_by_rules(roots_only, info, shown, at)) {
+    return refused;
+  }
+  return writable_by_others(roots_only, info, shown, at);
+}
+
+// A walk in the manner of chase(): the folder it is in, what is left to
+// walk, and what was walked (the shown path up to `shown_end`).
+struct Walk {
+  explicit Walk(const ResolveRules& walk_rules) : rules(walk_rules) {}
+
+  const ResolveRules& rules;
+  std::shared_ptr<const Descriptor> folder;
+  // The owner of `folder`, for the transitions from it.
+  uid_t folder_owner = 0;
+  std::string shown;
+  std::size_t shown_end = 0;
+  Steps steps;
+  int links = 0;
+  std::optional<FileError> roots_only;
+
+  FileError refusal(int error) const {
+    return file_error(error, shown, rules.user);
+  }
+  std::string at() const { return shown.substr(0, shown_end); }
+  // Notes what kRootsOnly would refuse of `info`, the first time only.
+  void note_roots_only(const struct stat& info) {
+    if (!roots_only) roots_only = roots_only_refusal(rules, info, shown, at());
+  }
+  // Starts again at the folder `start` ("/" or "."), judged as any other.
+  std::optional<FileError> start_at(const char* start);
+  Resolved result(Step step, Descriptor object,
+                  std::optional<struct stat> info);
+  // Walks what is left.
+  Expected<Resolved, FileError> on();
+};
+
+std::optional<FileError> Walk::start_at(const char* start) {
+  Descriptor opened(open(start, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat info {};
+  if (!opened.is_open() || fstat(opened.get(), &info) != 0) {
+    return refusal(errno);
+  }
+  folder = std::make_shared<const Descriptor>(std::move(opened));
+  folder_owner = info.st_uid;
+  if (auto refused = refused_by_rules(rules, info, shown, start)) {
+    return refused;
+  }
+  note_roots_only(info);
+  return writable_by_others(rules, info, shown, start);
+}
+
+Resolved Walk::result(Step step, Descriptor object,
+                      std::optional<struct stat> info) {
+  // How much of the shown path names the folder that holds the name; a
+  // last name from a link's target needs no folder shown, as only reading
+  // follows a link there.
+  const std::size_t folder_size =
+      step.shown_at == std::string::npos ? 0 : step.shown_at;
+  return Resolved{std::move(folder),
+                  std::move(step.name),
+                  std::move(object),
+                  info,
+                  std::move(shown),
+                  folder_size,
+                  shown_end,
+                  FileProblem::kFolderMissing,
+                  std::move(roots_only)};
+}
+
+Expected<Resolved, FileError> Walk::on() {
+  while (!steps.empty()) {
+    Step step = std::move(steps.back());
+    steps.pop_back();
+    const bool last = steps.empty();
+    if (step.shown_at != std::string::npos) {
+      shown_end = step.shown_at + step.name.size();
+    }
+    Descriptor object;
+    struct stat info {};
+    const int failed = open_step(folder->get(), step, shown, object, info);
+    if (failed == ENOENT) {
+      if (last || rules.stop_at_missing) {
+        return result(std::move(step), Descriptor(), std::nullopt);
+      }
+      return unexpected(FileError{FileProblem::kFolderMissing, shown, at()});
+    }
+    if (failed != 0) return unexpected(refusal(failed));
+    if (auto refused = refused_by_rules(rules, info, shown, at())) {
+      return unexpected(std::move(*refused));
+    }
+    if (auto refused =
+            unsafe_transition(rules, folder_owner, info, shown, at())) {
+      return unexpected(std::move(*refused));
+    }
+    note_roots_only(info);
+    if (S_ISLNK(info.st_mode) && (!last || rules.follow_last_link)) {
+      if (++links > kMaxLinks) return unexpected(refusal(ELOOP));
+      const auto target = link_target(object.get(), info);
+      if (!target) return unexpected(refusal(errno));
+      if (target->starts_with('/')) {
+        if (auto failed_start = start_at("/")) {
+          return unexpected(std::move(*failed_start));
+        }
+      }
+      push_names(steps, *target, true);
+      // A link to "/" itself.
+      if (steps.empty()) return unexpected(refusal(EISDIR));
+      continue;
+    }
+    if (last) return result(std::move(step), std::move(object), info);
+    if (!S_ISDIR(info.st_mode)) {
+      if (rules.stop_at_missing) {
+        Resolved stopped = result(std::move(step), Descriptor(), std::nullopt);
+        stopped.stopped = FileProblem::kNotAFolder;
+        return stopped;
+      }
+      return unexpected(FileError{FileProblem::kNotAFolder, shown, at()});
+    }
+    if (auto refused = writable_by_others(rules, info, shown, at())) {
+      return unexpected(std::move(*refused));
+    }
+    folder = std::make_shared<const Descriptor>(std::move(object));
+    folder_owner = info.st_uid;
+  }
+  // Nothing but separators: the root or the working folder itself.
+  return unexpected(refusal(EISDIR));
+}
+
+}  // namespace
+
 Expected<Resolved, FileError> resolve_path(const std::string& path,
                                            const ResolveRules& rules,
                                            KeptFolders* kept) {
-  std::string shown = path;
-  const auto refusal = [&](int error) {
-    return unexpected(file_error(error, shown, rules.user));
-  };
-  const bool absolute = path.starts_with('/');
-  Descriptor folder;
-  // The owner of `folder`, for the transitions from it.
-  uid_t folder_owner = 0;
-  // Opens the folder a walk starts from, judged as any other.
-  const auto start_at = [&](const char* start) -> std::optional<FileError> {
-    folder = Descriptor(open(start, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat info {};
-    if (!folder.is_open() || fstat(folder.get(), &info) != 0) {
-      return file_error(errno, shown, rules.user);
-    }
-    folder_owner = info.st_uid;
-    if (auto refused = refused_by_rules(rules, info, shown, start)) {
-      return refused;
-    }
-    return writable_by_others(rules, info, shown, start);
-  };
+  Walk walk(rules);
+  walk.shown = path;
+  walk.steps.reserve(16);
   // The folder that holds the last name as given, which a kept folder may
   // stand for: where the last name is a name (not "", "." or "..").
   const std::size_t last_separator = path.find_last_of('/');
@@ -286,105 +411,96 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
         refused_by_rules(rules, info, hit->shown, hit->shown) ||
         writable_by_others(rules, info, hit->shown, hit->shown)) {
       hit = nullptr;
+    } else {
+      Descriptor copy(fcntl(hit->descriptor.get(), F_DUPFD_CLOEXEC, 0));
+      if (!copy.is_open()) return unexpected(walk.refusal(errno));
+      walk.folder = std::make_shared<const Descriptor>(std::move(copy));
+      walk.folder_owner = info.st_uid;
+      walk.shown = hit->shown + path.substr(last_separator + 1);
+      walk.shown_end = hit->shown.size();
+      walk.steps.push_back(
+          {path.substr(last_separator + 1), hit->shown.size()});
     }
   }
-  Steps steps;
-  steps.reserve(16);
-  // The end of the shown path up to the name last walked through.
-  std::size_t shown_end = absolute ? 1 : 0;
-  if (hit) {
-    folder = Descriptor(fcntl(hit->descriptor.get(), F_DUPFD_CLOEXEC, 0));
-    if (!folder.is_open()) return refusal(errno);
-    struct stat info {};
-    if (fstat(folder.get(), &info) != 0) return refusal(errno);
-    folder_owner = info.st_uid;
-    shown = hit->shown + path.substr(last_separator + 1);
-    shown_end = hit->shown.size();
-    steps.push_back({path.substr(last_separator + 1), hit->shown.size()});
-  } else {
-    if (auto failed = start_at(absolute ? "/" : ".")) {
+  if (!hit) {
+    const bool absolute = path.starts_with('/');
+    walk.shown_end = absolute ? 1 : 0;
+    if (auto failed = walk.start_at(absolute ? "/" : ".")) {
       return unexpected(std::move(*failed));
     }
-    push_names(steps, path, false);
+    push_names(walk.steps, path, false);
   }
+  auto found = walk.on();
   // The folder that holds the last name as given, kept for the next walk
   // where it was walked to now.
-  const auto keep_folder = [&](const Descriptor& holder, std::size_t size) {
-    if (!keeps || hit) return;
-    Descriptor copy(fcntl(holder.get(), F_DUPFD_CLOEXEC, 0));
+  if (found && keeps && !hit && found->shown_folder_size > 0) {
+    Descriptor copy(fcntl(found->folder->get(), F_DUPFD_CLOEXEC, 0));
     if (copy.is_open()) {
-      kept->keep(std::string(given_folder),
-                 {std::move(copy), shown.substr(0, size)});
+      kept->keep(
+          std::string(given_folder),
+          {std::move(copy), found->shown.substr(0, found->shown_folder_size)});
     }
-  };
-  int links = 0;
-  while (!steps.empty()) {
-    Step step = std::move(steps.back());
-    steps.pop_back();
-    const bool last = steps.empty();
-    if (step.shown_at != std::string::npos) {
-      shown_end = step.shown_at + step.name.size();
-    }
-    // How much of the shown path names the folder that holds the name; a
-    // last name from a link's target needs no folder shown, as only
-    // reading follows a link there.
-    const std::size_t folder_size =
-        step.shown_at == std::string::npos ? 0 : step.shown_at;
-    const auto free_name = [&] {
-      return Resolved{std::move(folder), step.name, Descriptor(),
-                      std::nullopt,      shown,     folder_size};
-    };
-    Descriptor object;
-    struct stat info {};
-    const int failed = open_step(folder.get(), step, shown, object, info);
-    const std::string at = shown.substr(0, shown_end);
-    if (failed == ENOENT) {
-      if (last && step.shown_at != std::string::npos) {
-        keep_folder(folder, folder_size);
-      }
-      if (last || rules.stop_at_missing) return free_name();
-      return unexpected(problem(FileProblem::kFolderMissing, shown, at));
-    }
-    if (failed != 0) return refusal(failed);
-    if (auto refused = refused_by_rules(rules, info, shown, at)) {
-      return unexpected(std::move(*refused));
-    }
-    if (auto refused =
-            unsafe_transition(rules, folder_owner, info, shown, at)) {
-      return unexpected(std::move(*refused));
-    }
-
-    if (S_ISLNK(info.st_mode) && (!last || rules.follow_last_link)) {
-      if (++links > kMaxLinks) return refusal(ELOOP);
-      const auto target = link_target(object.get(), info);
-      if (!target) return refusal(errno);
-      if (target->starts_with('/')) {
-        if (auto failed_start = start_at("/")) {
-          return unexpected(std::move(*failed_start));
-        }
-      }
-      push_names(steps, *target, true);
-      if (steps.empty()) return refusal(EISDIR);  // a link to "/" itself
-      continue;
-    }
-    if (last) {
-      if (step.shown_at != std::string::npos) keep_folder(folder, folder_size);
-      return Resolved{std::move(folder), std::move(step.name),
-                      std::move(object), info,
-                      std::move(shown),  folder_size};
-    }
-    if (!S_ISDIR(info.st_mode)) {
-      if (rules.stop_at_missing) return free_name();
-      return unexpected(problem(FileProblem::kNotAFolder, shown, at));
-    }
-    if (auto refused = writable_by_others(rules, info, shown, at)) {
-      return unexpected(std::move(*refused));
-    }
-    folder = std::move(object);
-    folder_owner = info.st_uid;
   }
-  // Nothing but separators: the root or the working folder itself.
-  return refusal(EISDIR);
+  return found;
+}
+
+Expected<Resolved, FileError> resolve_at(const OpenFolder& start,
+                                         std::string_view path,
+                                         const ResolveRules& rules) {
+  Walk walk(rules);
+  walk.folder = start.descriptor;
+  walk.folder_owner = start.owner;
+  walk.shown.reserve(start.shown.size() + path.size());
+  walk.shown.append(start.shown).append(path);
+  walk.shown_end = start.shown.size();
+  if (path.starts_with('/')) {
+    if (auto failed = walk.start_at("/")) return unexpected(std::move(*failed));
+  }
+  push_names(walk.steps, path, false);
+  for (Step& step : walk.steps) step.shown_at += start.shown.size();
+  return walk.on();
+}
+
+Expected<OpenFolder, FileError> open_folder_found(Resolved found,
+                                                  const ResolveRules& rules) {
+  const std::string at = found.shown.substr(0, found.walked);
+  if (!found.info) {
+    return unexpected(FileError{found.stopped, std::move(found.shown), at});
+  }
+  if (!S_ISDIR(found.info->st_mode)) {
+    return unexpected(
+        FileError{FileProblem::kNotAFolder, std::move(found.shown), at});
+  }
+  if (auto refused = writable_by_others(rules, *found.info, found.shown, at)) {
+    return unexpected(std::move(*refused));
+  }
+  OpenFolder folder{std::make_shared<const Descriptor>(std::move(found.object)),
+                    found.info->st_uid, std::move(found.shown)};
+  if (!folder.shown.empty() && !folder.shown.ends_with('/')) {
+    folder.shown += '/';
+  }
+  return folder;
+}
+
+Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
+                                               const ResolveRules& rules,
+                                               KeptFolders* kept) {
+  if (const std::size_t end = path.find_last_not_of('/');
+      end != std::string::npos) {
+    ResolveRules following = rules;
+    following.follow_last_link = true;
+    following.stop_at_missing = false;
+    // Walked as the folder's own name, without the separator after it.
+    auto found = resolve_path(path.substr(0, end + 1), following, kept);
+    if (!found) return unexpected(std::move(found.error()));
+    return open_folder_found(std::move(*found), rules);
+  }
+  Walk walk(rules);
+  walk.shown = path;
+  if (auto failed = walk.start_at(path.empty() ? "." : "/")) {
+    return unexpected(std::move(*failed));
+  }
+  return OpenFolder{std::move(walk.folder), walk.folder_owner, path};
 }
 
 }  // namespace vemo::platform

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +61,9 @@ struct ResolveRules {
 };
 
 struct Resolved {
-  // The folder that holds the last name, opened O_PATH.
-  Descriptor folder;
+  // The folder that holds the last name, opened O_PATH: shared with the
+  // folder a walk from an open folder started in, where the name is in it.
+  std::shared_ptr<const Descriptor> folder;
   // The last name, in the letter case found on disk.
   std::string name;
   // What stands at the last name, opened O_PATH | O_NOFOLLOW, and its
@@ -74,6 +76,24 @@ struct Resolved {
   // How much of `shown` names the folder (up to its last separator); 0
   // where the last name came from a link's target.
   std::size_t shown_folder_size = 0;
+  // How much of `shown` the walk went through: all of it, but where it
+  // stopped at a missing name (which it includes).
+  std::size_t walked = 0;
+  // Where a walk that stops at a missing name stopped before the last
+  // name: kFolderMissing, or kNotAFolder for a file in a folder's place.
+  FileProblem stopped = FileProblem::kFolderMissing;
+  // Under kRootsLinks, the first refusal that kRootsOnly would have given
+  // on the way: whether root could keep its rights for what it reached.
+  std::optional<FileError> roots_only_refusal;
+};
+
+// A folder held open to walk on from (resolve_at), as a walk found it.
+struct OpenFolder {
+  std::shared_ptr<const Descriptor> descriptor;  // opened O_PATH
+  // Its owner, for the transitions from it.
+  uid_t owner = 0;
+  // Its path as shown, ending in a separator ("" for the working folder).
+  std::string shown;
 };
 
 // The folders that walks ended in, kept open by a program that runs on
@@ -109,6 +129,26 @@ class KeptFolders {
 Expected<Resolved, FileError> resolve_path(const std::string& path,
                                            const ResolveRules& rules,
                                            KeptFolders* kept = nullptr);
+
+// Walks `path` from `start` (a folder judged under `rules` when it was
+// opened), as resolve_path walks from the root: `shown` is the folder's
+// shown path followed by `path`.
+Expected<Resolved, FileError> resolve_at(const OpenFolder& start,
+                                         std::string_view path,
+                                         const ResolveRules& rules);
+
+// `found`, the end of a walk to a folder, as a folder to walk on from; a
+// missing name or one that is no folder fails as on the way to a file.
+// Under kRootsOnly the folder itself must be one only root may change.
+Expected<OpenFolder, FileError> open_folder_found(Resolved found,
+                                                  const ResolveRules& rules);
+
+// Walks to the folder `path` (links at its end followed) and opens it to
+// walk on from; a path of nothing but separators, or none, is the root or
+// the working folder itself. With `kept`, as resolve_path.
+Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
+                                               const ResolveRules& rules,
+                                               KeptFolders* kept = nullptr);
 
 // Why `rules` refuse the object whose status is `info`, reached at `at`
 // on the way along `shown`, if they do: the one predicate of the walk,

@@ -52,7 +52,7 @@ TEST(ResolvePath, MatchesLetterCaseAndFollowsLinks) {
   EXPECT_FALSE(stopped->object.is_open());
   struct stat folder {
   }, ra{};
-  ASSERT_EQ(fstat(stopped->folder.get(), &folder), 0);
+  ASSERT_EQ(fstat(stopped->folder->get(), &folder), 0);
   ASSERT_EQ(stat((dir / "Ra").c_str(), &ra), 0);
   EXPECT_EQ(folder.st_ino, ra.st_ino);
 }
@@ -124,7 +124,7 @@ TEST(ResolvePath, AKeptFolderIsUsedUntilForgottenOrGone) {
   struct stat now {
   }, found{};
   ASSERT_EQ(stat((dir / "RA").c_str(), &now), 0);
-  ASSERT_EQ(fstat(again->folder.get(), &found), 0);
+  ASSERT_EQ(fstat(again->folder->get(), &found), 0);
   EXPECT_EQ(found.st_ino, now.st_ino);
 
   if (geteuid() != 0) return;

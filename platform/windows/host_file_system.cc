@@ -269,6 +269,18 @@ class HostOutputFile final : public OutputFile {
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
+// A folder stands for its path: each file is reached from the drive's
+// root again.
+std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
+  return FileSystem::open_folder(path);
+}
+
+// The program's own account is the board's: opening the folder is all.
+Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
+    const std::string& folder, HostFileSystem& files) {
+  return files.open_folder(folder);
+}
+
 // Only the watcher keeps folders, and it runs on Linux alone.
 void HostFileSystem::keep_folders() {}
 void HostFileSystem::forget_folders() {}

@@ -1,0 +1,22 @@
+// A folder of the Linux file system opened once (see Folder in
+// file_system.h), for the parts of the Linux layer that open folders by
+// their own walks: the board's system folder, whose owner decides whose
+// rights are used.
+#pragma once
+
+#include <memory>
+
+#include "platform/board_user.h"
+#include "platform/expected.h"
+#include "platform/file_error.h"
+#include "platform/file_system.h"
+#include "platform/linux/resolve_path.h"
+
+namespace vemo::platform {
+
+// The folder `opened` (or the reason it could not be), from which each
+// name is walked to with the rights of `access`.
+std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
+                                      const BoardAccess& access);
+
+}  // namespace vemo::platform
