@@ -80,11 +80,12 @@ std::vector<std::string> NodeScreens::refresh_all() {
 
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
-  text_folder_.reset();
-  const auto system_folder =
-      files_.open_folder(radata::folder_host_path(environment_, folder_));
+  if (!system_folder_) {
+    system_folder_ =
+        files_.open_folder(radata::folder_host_path(environment_, folder_));
+  }
   const auto board =
-      radata::load_board(environment_, *system_folder, folder_, kLastNode + 1);
+      radata::load_board(environment_, *system_folder_, folder_, kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;
@@ -172,25 +173,26 @@ void NodeScreens::refresh_palette(const radata::Board& board,
   }
 }
 
-bool NodeScreens::still_on_disk(int node,
-                                const screen::PreparedScreen& screen) {
-  return file_still_on_disk(screen.host_path, screen.bytes, stamps_[node]) &&
-         (screen.plain_host_path.empty() ||
-          file_still_on_disk(screen.plain_host_path, screen.plain_bytes,
+bool NodeScreens::still_on_disk(int node, const screen::PreparedScreen& screen,
+                                platform::Folder& text_folder) {
+  return file_still_on_disk(text_folder, screen.name, screen.bytes,
+                            stamps_[node]) &&
+         (screen.plain_name.empty() ||
+          file_still_on_disk(text_folder, screen.plain_name, screen.plain_bytes,
                              plain_stamps_[node]));
 }
 
 bool NodeScreens::file_still_on_disk(
-    const std::string& host_path, const std::string& written,
-    std::optional<platform::FileStamp>& stamp) {
+    platform::Folder& text_folder, const std::string& name,
+    const std::string& written, std::optional<platform::FileStamp>& stamp) {
   // No regular file there (deleted, or a link or FIFO put in its place).
-  const std::optional<platform::FileStamp> now = files_.stamp(host_path);
+  const std::optional<platform::FileStamp> now = text_folder.stamp(name);
   if (!now) return false;
   if (now == stamp && settled(*now)) return true;
   // Touched: the bytes decide. One byte more than the file tells a longer
   // file from it.
   const auto bytes =
-      platform::read_prefix(files_, host_path, written.size() + 1);
+      platform::read_prefix(text_folder, name, written.size() + 1);
   if (!bytes || *bytes != written) return false;
   stamp = now;
   return true;
@@ -216,9 +218,10 @@ bool NodeScreens::refresh_node(
   if (!prepared->plain_host_path.empty()) {
     interesting.push_back(prepared->plain_host_path);
   }
-  if (same_screen && still_on_disk(node, *prepared)) return true;
-  const screen::PutScreen put =
-      screen::put_screen_in_place(*text_folder(board), *prepared);
+  // A screen that has a place has a text folder to go into.
+  platform::Folder& folder = *text_folder(board);
+  if (same_screen && still_on_disk(node, *prepared, folder)) return true;
+  const screen::PutScreen put = screen::put_screen_in_place(folder, *prepared);
   if (!put.outcome) {
     const screen::ScreenFailure& failure = put.outcome.error();
     report(node_failure_[node], node_prefix(node) + failure.where_and_why);
@@ -227,8 +230,8 @@ bool NodeScreens::refresh_node(
     // previous caller's: the node's earlier files are removed where they
     // can be (the plain text alone, where the new screen is in place).
     for (const radata::Note& note :
-         screen::remove_earlier_screens(text_folder(board), board.screen_folder,
-                                        request_, !failure.screen_in_place)) {
+         screen::remove_earlier_screens(&folder, board.screen_folder, request_,
+                                        !failure.screen_in_place)) {
       // Said once, though tried at every refresh, where it cannot be done.
       if (note.kind == radata::NoteKind::kProblem) {
         report(removal_failure_[node], node_prefix(node) + note.text);
@@ -251,7 +254,7 @@ bool NodeScreens::refresh_node(
   // for with a node's first screen, not at every change.
   if (!written_[node]) {
     if (const auto removed = screen::remove_plain_text_left_behind(
-            text_folder(board), board.screen_folder, request_)) {
+            &folder, board.screen_folder, request_)) {
       log_.note(node_prefix(node) + removed->text);
     }
   }
@@ -286,9 +289,15 @@ bool NodeScreens::refresh_node(
 }
 
 platform::Folder* NodeScreens::text_folder(const radata::Board& board) {
-  if (!text_folder_) {
-    text_folder_ = screen::open_text_folder(
-        environment_, files_, board.screen_folder, board.current_drive);
+  const auto path = screen::text_folder_host_path(
+      environment_, board.screen_folder, board.current_drive);
+  if (!path) {
+    text_folder_.reset();
+    return nullptr;
+  }
+  if (!text_folder_ || *path != text_folder_path_) {
+    text_folder_ = files_.open_folder(*path);
+    text_folder_path_ = *path;
   }
   return text_folder_.get();
 }

@@ -51,6 +51,13 @@ class NodeScreens {
   // Forgets what was written, so that the next refresh writes every screen.
   void forget();
 
+  // Lets go of the board's folders, which a folder on the way to them may
+  // have changed: the next refresh walks to them again.
+  void folders_may_have_changed() {
+    system_folder_.reset();
+    text_folder_.reset();
+  }
+
   // Whether a folder that took screens before has turned read-only: under
   // the service's sandbox that is its text folder replaced by a new one,
   // which only a new start can make writable.
@@ -92,16 +99,19 @@ class NodeScreens {
                        std::vector<std::string>& interesting);
   // Whether the screen on disk (and its plain text, with "/ASC") is still
   // the one last written for `node`.
-  bool still_on_disk(int node, const screen::PreparedScreen& screen);
-  // Whether the file at `host_path` still holds `written`, judged by
-  // `stamp` where it is unchanged and settled, else by its bytes (which
-  // then update `stamp`).
-  bool file_still_on_disk(const std::string& host_path,
-                          const std::string& written,
+  bool still_on_disk(int node, const screen::PreparedScreen& screen,
+                     platform::Folder& text_folder);
+  // Whether the file `name` of the text folder still holds `written`,
+  // judged by `stamp` where it is unchanged and settled, else by its bytes
+  // (which then update `stamp`).
+  bool file_still_on_disk(platform::Folder& text_folder,
+                          const std::string& name, const std::string& written,
                           std::optional<platform::FileStamp>& stamp);
 
-  // The text folder of this refresh's board, opened when a screen is
-  // first written or removed in it.
+  // The text folder of `board`, opened when a screen is first looked at,
+  // written or removed in it, and held while it is the folder CONFIG.RA
+  // names and nothing on the way changed; nothing where the screens have
+  // no place on this host.
   platform::Folder* text_folder(const radata::Board& board);
 
   const platform::Environment& environment_;
@@ -138,8 +148,14 @@ class NodeScreens {
   std::chrono::milliseconds retry_interval_{0};
   // What the last refresh put in place (see put_in_place).
   std::vector<std::string> put_;
-  // See text_folder(); let go at the start of each refresh.
+  // The board's folders, opened once and held while nothing on the way to
+  // them changes (see folders_may_have_changed): a caller's screen then
+  // costs the board's files read and one screen written, not a walk from
+  // the root for each file. The text folder with the host path it was
+  // opened for.
+  std::unique_ptr<platform::Folder> system_folder_;
   std::unique_ptr<platform::Folder> text_folder_;
+  std::string text_folder_path_;
 };
 
 }  // namespace vemo::driver

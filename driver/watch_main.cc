@@ -141,14 +141,9 @@ int main(int argc, char** argv) {
   // waiting.
   constexpr int kMostRereads = 3;
   int rereads = 0;
-  // The folders of the board's files and screens are walked to once and
-  // kept open while nothing on the way to them changes: a caller's screen
-  // then costs the board's files read and one screen written, not a walk
-  // from the root for each file.
-  files.keep_folders();
   while (true) {
     if (folders_changed) {
-      files.forget_folders();
+      screens.folders_may_have_changed();
       // The board's folder may have been replaced or re-pointed: its files
       // are found afresh, but the rights in use were chosen once, by the
       // owner of the folder then.

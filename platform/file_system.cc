@@ -24,6 +24,9 @@ class PathFolder final : public Folder {
   Expected<bool, FileError> remove_file(std::string_view name) override {
     return files_.remove_file(path_of(name));
   }
+  std::optional<FileStamp> stamp(std::string_view name) override {
+    return files_.stamp(path_of(name));
+  }
 
  private:
   std::string path_of(std::string_view name) const {

@@ -80,6 +80,7 @@ class Folder {
   virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       std::string_view name) = 0;
   virtual Expected<bool, FileError> remove_file(std::string_view name) = 0;
+  virtual std::optional<FileStamp> stamp(std::string_view name) = 0;
 };
 
 class FileSystem {

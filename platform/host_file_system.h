@@ -9,9 +9,6 @@
 
 namespace vemo::platform {
 
-// What a host keeps of its walks between calls, where it keeps anything.
-class KeptFolders;
-
 class HostFileSystem final : public FileSystem {
  public:
   // `access` says whose rights are in use, for the reasons it gives, and
@@ -27,25 +24,11 @@ class HostFileSystem final : public FileSystem {
   Expected<bool, FileError> remove_file(const std::string& path) override;
 
   // The rights in use from now on, once the process took on the board's
-  // user. Folders kept under the rights before are forgotten.
-  void use(BoardAccess access) {
-    access_ = std::move(access);
-    forget_folders();
-  }
-
-  // For a program that runs on and reaches the same few files at every
-  // change (vemo-watch): the folders that hold them are kept open from now
-  // on, so that each is walked to once rather than at every call, until
-  // forget_folders(). It calls that whenever a folder on the way may have
-  // changed. Only Linux, where the watcher runs, keeps any.
-  void keep_folders();
-  void forget_folders();
+  // user.
+  void use(BoardAccess access) { access_ = std::move(access); }
 
  private:
   BoardAccess access_;
-  // Made by keep_folders() on a host that keeps any, with its own way of
-  // being deleted, so that the other hosts need not know the type.
-  std::unique_ptr<KeptFolders, void (*)(KeptFolders*)> kept_{nullptr, nullptr};
 };
 
 // Opens the board's system folder `folder` (a host path ending in its

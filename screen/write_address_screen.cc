@@ -73,15 +73,23 @@ std::string screen_name(int node, std::string_view extension) {
   return name.append(extension);
 }
 
-std::unique_ptr<platform::Folder> open_text_folder(
-    const platform::Environment& environment, platform::FileSystem& files,
+std::optional<std::string> text_folder_host_path(
+    const platform::Environment& environment,
     const radata::ScreenFolder& folder, char current_drive) {
-  if (folder.problem) return nullptr;
+  if (folder.problem) return std::nullopt;
   // Where node 1's screen goes, less its name: the folder of every node's.
   const auto host_path = radata::host_path_for(
       environment, {screen_path(folder.dos_path, 1), current_drive});
-  if (!host_path) return nullptr;
-  return files.open_folder(platform::folder_of(*host_path, screen_name(1)));
+  if (!host_path) return std::nullopt;
+  return platform::folder_of(*host_path, screen_name(1));
+}
+
+std::unique_ptr<platform::Folder> open_text_folder(
+    const platform::Environment& environment, platform::FileSystem& files,
+    const radata::ScreenFolder& folder, char current_drive) {
+  const auto path = text_folder_host_path(environment, folder, current_drive);
+  if (!path) return nullptr;
+  return files.open_folder(*path);
 }
 
 std::string screen_path(std::string_view output_directory, int node,

@@ -38,6 +38,13 @@ std::string screen_path(std::string_view output_directory, int node,
 // with `extension` ".ASC".
 std::string screen_name(int node, std::string_view extension = ".ANS");
 
+// The host path of the text folder `folder` of a board whose current
+// drive is `current_drive`, ending in its separator; nothing where the
+// screens have no place on this host.
+std::optional<std::string> text_folder_host_path(
+    const platform::Environment& environment,
+    const radata::ScreenFolder& folder, char current_drive);
+
 // The text folder `folder` of a board whose current drive is
 // `current_drive`, opened once for all that a run does in it; nothing
 // where the screens have no place on this host (prepare_address_screen

@@ -264,10 +264,6 @@ std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
   return FileSystem::open_folder(path);
 }
 
-// Only the watcher keeps folders, and it runs on Linux alone.
-void HostFileSystem::keep_folders() {}
-void HostFileSystem::forget_folders() {}
-
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
   const DosResult opened =

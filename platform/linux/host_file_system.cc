@@ -298,6 +298,16 @@ Expected<bool, FileError> remove_found(Expected<Resolved, FileError> found,
   return true;
 }
 
+// The stamp of the regular file a walk found, without following a link
+// at its name.
+std::optional<FileStamp> stamp_found(
+    const Expected<Resolved, FileError>& found) {
+  if (!found || !found->info || !S_ISREG(found->info->st_mode)) {
+    return std::nullopt;
+  }
+  return stamp_of(*found->info);
+}
+
 // A folder opened once, each name walked to from it; or, where it could
 // not be opened, the reason, said for each name asked for.
 class HostFolder final : public Folder {
@@ -317,6 +327,9 @@ class HostFolder final : public Folder {
   }
   Expected<bool, FileError> remove_file(std::string_view name) override {
     return remove_found(walk_to(name, rules_for(access_, false)), access_.user);
+  }
+  std::optional<FileStamp> stamp(std::string_view name) override {
+    return stamp_found(walk_to(name, rules_for(access_, false)));
   }
 
  private:
@@ -346,43 +359,29 @@ std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
-void HostFileSystem::keep_folders() {
-  if (kept_) return;
-  kept_ = {new KeptFolders, [](KeptFolders* kept) { delete kept; }};
-}
-
-void HostFileSystem::forget_folders() {
-  if (kept_) kept_->forget();
-}
-
 std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
-  return folder_opened(
-      resolve_folder(path, rules_for(access_, true), kept_.get()), access_);
+  return folder_opened(resolve_folder(path, rules_for(access_, true)), access_);
 }
 
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
   const ResolveRules rules = rules_for(access_, true);
-  return open_found(resolve_path(path, rules, kept_.get()), rules);
+  return open_found(resolve_path(path, rules), rules);
 }
 
 Expected<std::unique_ptr<OutputFile>, FileError>
 HostFileSystem::create_replacement(const std::string& path) {
-  return replace_found(
-      resolve_path(path, rules_for(access_, false), kept_.get()), access_.user);
+  return replace_found(resolve_path(path, rules_for(access_, false)),
+                       access_.user);
 }
 
 Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
-  return remove_found(
-      resolve_path(path, rules_for(access_, false), kept_.get()), access_.user);
+  return remove_found(resolve_path(path, rules_for(access_, false)),
+                      access_.user);
 }
 
 std::optional<FileStamp> HostFileSystem::stamp(const std::string& path) {
-  const auto found = resolve_path(path, rules_for(access_, false), kept_.get());
-  if (!found || !found->info || !S_ISREG(found->info->st_mode)) {
-    return std::nullopt;
-  }
-  return stamp_of(*found->info);
+  return stamp_found(resolve_path(path, rules_for(access_, false)));
 }
 
 }  // namespace vemo::platform

@@ -128,20 +128,6 @@ std::optional<std::string> link_target(int link, const struct stat& info) {
 
 }  // namespace
 
-const KeptFolders::Folder* KeptFolders::find(std::string_view folder) const {
-  const auto found = folders_.find(folder);
-  return found == folders_.end() ? nullptr : &found->second;
-}
-
-void KeptFolders::keep(std::string folder, Folder kept) {
-  // A board's files lie in a handful of folders. More means paths that
-  // keep changing (CONFIG.RA edited again and again over months): the
-  // folders kept for the old ones are let go rather than held open.
-  constexpr std::size_t kMostKept = 32;
-  if (folders_.size() >= kMostKept) folders_.clear();
-  folders_.insert_or_assign(std::move(folder), std::move(kept));
-}
-
 FileProblem problem_of_kind(mode_t mode) {
   if (S_ISREG(mode)) return FileProblem::kOther;
   if (S_ISDIR(mode)) return FileProblem::kIsAFolder;
@@ -386,62 +372,64 @@ Expected<Resolved, FileError> Walk::on() {
   return unexpected(refusal(EISDIR));
 }
 
+// With the process's own rights, nothing on the way needs judging but
+// what the kernel judges anyway: the folder that holds the last name is
+// opened in one call, and only that name is walked to (in any letter
+// case). Nothing where that folder is not there as written, or a link at
+// the last name is to be followed: the walk a name at a time then finds
+// the letter case, the place and the reason.
+std::optional<Resolved> walk_by_kernel(const std::string& path,
+                                       const ResolveRules& rules) {
+  const std::size_t separator = path.find_last_of('/');
+  const std::size_t name_at =
+      separator == std::string::npos ? 0 : separator + 1;
+  if (rules.trust != Trust::kOwnRights || name_at == path.size() ||
+      is_dot_name(std::string_view(path).substr(name_at))) {
+    return std::nullopt;
+  }
+  const std::string holder = separator == std::string::npos ? "."
+                             : separator == 0               ? "/"
+                                              : path.substr(0, separator);
+  Descriptor folder(open(holder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.is_open()) return std::nullopt;
+  Step step{path.substr(name_at), name_at};
+  std::string shown = path;
+  Descriptor object;
+  struct stat info {};
+  const int failed = open_step(folder.get(), step, shown, object, info);
+  if (failed != 0 && failed != ENOENT) return std::nullopt;
+  if (failed == 0 && S_ISLNK(info.st_mode) && rules.follow_last_link) {
+    return std::nullopt;
+  }
+  const std::size_t walked = shown.size();
+  std::optional<struct stat> found;
+  if (failed == 0) found = info;
+  return Resolved{std::make_shared<const Descriptor>(std::move(folder)),
+                  std::move(step.name),
+                  std::move(object),
+                  found,
+                  std::move(shown),
+                  name_at,
+                  walked,
+                  FileProblem::kFolderMissing,
+                  std::nullopt};
+}
+
 }  // namespace
 
 Expected<Resolved, FileError> resolve_path(const std::string& path,
-                                           const ResolveRules& rules,
-                                           KeptFolders* kept) {
+                                           const ResolveRules& rules) {
+  if (auto found = walk_by_kernel(path, rules)) return std::move(*found);
   Walk walk(rules);
   walk.shown = path;
   walk.steps.reserve(16);
-  // The folder that holds the last name as given, which a kept folder may
-  // stand for: where the last name is a name (not "", "." or "..").
-  const std::size_t last_separator = path.find_last_of('/');
-  const bool keeps = kept != nullptr && last_separator != std::string::npos &&
-                     last_separator + 1 < path.size() &&
-                     !is_dot_name(path.substr(last_separator + 1));
-  const std::string_view given_folder =
-      keeps ? std::string_view(path).substr(0, last_separator) : "";
-  const KeptFolders::Folder* hit = keeps ? kept->find(given_folder) : nullptr;
-  if (hit) {
-    // Judged again as it is now: a folder removed since (its events not
-    // read yet) or handed to another owner is walked to afresh.
-    struct stat info {};
-    if (fstat(hit->descriptor.get(), &info) != 0 || info.st_nlink == 0 ||
-        refused_by_rules(rules, info, hit->shown, hit->shown) ||
-        writable_by_others(rules, info, hit->shown, hit->shown)) {
-      hit = nullptr;
-    } else {
-      Descriptor copy(fcntl(hit->descriptor.get(), F_DUPFD_CLOEXEC, 0));
-      if (!copy.is_open()) return unexpected(walk.refusal(errno));
-      walk.folder = std::make_shared<const Descriptor>(std::move(copy));
-      walk.folder_owner = info.st_uid;
-      walk.shown = hit->shown + path.substr(last_separator + 1);
-      walk.shown_end = hit->shown.size();
-      walk.steps.push_back(
-          {path.substr(last_separator + 1), hit->shown.size()});
-    }
+  const bool absolute = path.starts_with('/');
+  walk.shown_end = absolute ? 1 : 0;
+  if (auto failed = walk.start_at(absolute ? "/" : ".")) {
+    return unexpected(std::move(*failed));
   }
-  if (!hit) {
-    const bool absolute = path.starts_with('/');
-    walk.shown_end = absolute ? 1 : 0;
-    if (auto failed = walk.start_at(absolute ? "/" : ".")) {
-      return unexpected(std::move(*failed));
-    }
-    push_names(walk.steps, path, false);
-  }
-  auto found = walk.on();
-  // The folder that holds the last name as given, kept for the next walk
-  // where it was walked to now.
-  if (found && keeps && !hit && found->shown_folder_size > 0) {
-    Descriptor copy(fcntl(found->folder->get(), F_DUPFD_CLOEXEC, 0));
-    if (copy.is_open()) {
-      kept->keep(
-          std::string(given_folder),
-          {std::move(copy), found->shown.substr(0, found->shown_folder_size)});
-    }
-  }
-  return found;
+  push_names(walk.steps, path, false);
+  return walk.on();
 }
 
 Expected<Resolved, FileError> resolve_at(const OpenFolder& start,
@@ -483,15 +471,14 @@ Expected<OpenFolder, FileError> open_folder_found(Resolved found,
 }
 
 Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
-                                               const ResolveRules& rules,
-                                               KeptFolders* kept) {
+                                               const ResolveRules& rules) {
   if (const std::size_t end = path.find_last_not_of('/');
       end != std::string::npos) {
     ResolveRules following = rules;
     following.follow_last_link = true;
     following.stop_at_missing = false;
     // Walked as the folder's own name, without the separator after it.
-    auto found = resolve_path(path.substr(0, end + 1), following, kept);
+    auto found = resolve_path(path.substr(0, end + 1), following);
     if (!found) return unexpected(std::move(found.error()));
     return open_folder_found(std::move(*found), rules);
   }

@@ -7,15 +7,17 @@
 // descriptors: whatever is done next acts on the objects judged here,
 // never on a second look by name.
 //
-// Nothing is kept from one walk to the next, unless a long-running
-// program asks for it (KeptFolders): each starts again from the root (or
-// the working folder), with the rights the process has now.
+// Nothing is kept from one walk to the next: each starts again from the
+// root (or the working folder), or from a folder a walk opened and its
+// caller holds (resolve_at), with the rights the process has now. With
+// the process's own rights, which the kernel checks at every step, the
+// folder that holds the last name is opened in one call where it is there
+// as written.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,39 +98,11 @@ struct OpenFolder {
   std::string shown;
 };
 
-// The folders that walks ended in, kept open by a program that runs on
-// (vemo-watch), so that its next walk to a name in one of them starts
-// there instead of at the root: it walks the same few paths at every
-// change of the board's files. Each folder was judged by the walk that
-// found it, under the rules it was walked with; the program forgets them
-// all whenever a folder on the way may have changed (moved, deleted, a
-// link re-pointed, its owner or rights changed), which the file system's
-// events tell it, and whenever the rules change.
-class KeptFolders {
- public:
-  struct Folder {
-    Descriptor descriptor;  // opened O_PATH
-    // The folder's path as the walk showed it, up to its last separator.
-    std::string shown;
-  };
-  // The folder kept for `folder` (the path as given, without the
-  // separator after it), or nothing.
-  const Folder* find(std::string_view folder) const;
-  void keep(std::string folder, Folder kept);
-  void forget() { folders_.clear(); }
-
- private:
-  std::map<std::string, Folder, std::less<>> folders_;
-};
-
 // Walks `path` under `rules`. Fails with where and why: a folder on the
 // way missing or a file in its place, a refusal of the kernel, a link or
-// object the rules refuse, or links that loop. With `kept`, a walk to a
-// name in a kept folder starts there, and the folder that holds the last
-// name is kept for the next walk.
+// object the rules refuse, or links that loop.
 Expected<Resolved, FileError> resolve_path(const std::string& path,
-                                           const ResolveRules& rules,
-                                           KeptFolders* kept = nullptr);
+                                           const ResolveRules& rules);
 
 // Walks `path` from `start` (a folder judged under `rules` when it was
 // opened), as resolve_path walks from the root: `shown` is the folder's
@@ -145,10 +119,9 @@ Expected<OpenFolder, FileError> open_folder_found(Resolved found,
 
 // Walks to the folder `path` (links at its end followed) and opens it to
 // walk on from; a path of nothing but separators, or none, is the root or
-// the working folder itself. With `kept`, as resolve_path.
+// the working folder itself.
 Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
-                                               const ResolveRules& rules,
-                                               KeptFolders* kept = nullptr);
+                                               const ResolveRules& rules);
 
 // Why `rules` refuse the object whose status is `info`, reached at `at`
 // on the way along `shown`, if they do: the one predicate of the walk,

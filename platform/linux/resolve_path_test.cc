@@ -84,58 +84,42 @@ TEST(ResolvePath, TheLinkRuleDoesNotDependOnWhatRanBefore) {
   EXPECT_EQ(*second, "second");
 }
 
-// A kept folder stands for its path until it is forgotten, with the same
-// letter case and shown path as a walk from the root gives; one removed
-// since, or handed to another user where root uses only its own, is
-// walked to afresh and judged as at a first walk.
-TEST(ResolvePath, AKeptFolderIsUsedUntilForgottenOrGone) {
+// A folder opened once is where its files come from: one moved away and
+// made anew under its name after it was opened changes nothing. One that
+// could not be opened says why for each file, as a walk to that file says.
+TEST(ResolvePath, AnOpenedFolderIsTheOneItsFilesComeFrom) {
   const testing::TemporaryDirectory dir;
   dir.write("Ra/Config.Ra", "first");
-  KeptFolders kept;
-  const auto walk = [&](const std::string& written) {
-    return resolve_path(dir / written, {}, &kept);
-  };
-  for (const char* written : {"RA/CONFIG.RA", "ra/config.ra"}) {
-    SCOPED_TRACE(written);
-    const auto found = walk(written);
-    ASSERT_TRUE(found) << describe(found.error());
-    EXPECT_EQ(found->shown, dir / "Ra/Config.Ra");
-    EXPECT_EQ(found->shown_folder_size, (dir / "Ra/").size());
-  }
-  // The same path as given, a second time: from the kept folder, which
-  // still reaches the folder moved away.
+  dir.write("FILE", "x");
+  HostFileSystem files;
+  const auto ra = files.open_folder(dir / "RA/");
   fs::rename(dir / "Ra", dir / "Old");
   dir.write("RA/CONFIG.RA", "second");
-  const auto moved = walk("RA/CONFIG.RA");
-  ASSERT_TRUE(moved);
-  EXPECT_EQ(moved->shown, dir / "Ra/Config.Ra");
-  const auto name_free = walk("RA/NETADDR1.ANS");
-  ASSERT_TRUE(name_free);
-  EXPECT_EQ(name_free->shown, dir / "Ra/NETADDR1.ANS");
-  kept.forget();
-  const auto fresh = walk("RA/CONFIG.RA");
-  ASSERT_TRUE(fresh);
-  EXPECT_EQ(fresh->shown, dir / "RA/CONFIG.RA");
+  const auto first = read_prefix(*ra, "config.ra", 100);
+  ASSERT_TRUE(first) << describe(first.error());
+  EXPECT_EQ(*first, "first");
 
-  fs::remove_all(dir / "RA");
-  dir.write("RA/CONFIG.RA", "third");
-  const auto again = walk("RA/CONFIG.RA");
-  ASSERT_TRUE(again);
-  struct stat now {
-  }, found{};
-  ASSERT_EQ(stat((dir / "RA").c_str(), &now), 0);
-  ASSERT_EQ(fstat(again->folder->get(), &found), 0);
-  EXPECT_EQ(found.st_ino, now.st_ino);
-
-  if (geteuid() != 0) return;
-  ResolveRules roots;
-  roots.trust = Trust::kRootsOnly;
-  ASSERT_TRUE(resolve_path(dir / "RA/CONFIG.RA", roots, &kept));
-  ASSERT_EQ(lchown((dir / "RA").c_str(), 65534, 65534), 0);
-  const auto handed_over = resolve_path(dir / "RA/CONFIG.RA", roots, &kept);
-  ASSERT_FALSE(handed_over);
-  EXPECT_EQ(handed_over.error().problem, FileProblem::kOthersObject);
-  EXPECT_EQ(handed_over.error().at, dir / "RA");
+  const struct {
+    std::string folder;
+    FileProblem problem;
+    std::string at;
+  } cases[] = {
+      {"NO/SUCH/", FileProblem::kFolderMissing, "NO"},
+      {"FILE/", FileProblem::kNotAFolder, "FILE"},
+      {"FILE/BELOW/", FileProblem::kNotAFolder, "FILE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto folder = files.open_folder(dir / c.folder);
+    const auto read = read_prefix(*folder, "CONFIG.RA", 100);
+    const auto direct = read_prefix(files, dir / (c.folder + "CONFIG.RA"), 100);
+    ASSERT_FALSE(read);
+    ASSERT_FALSE(direct);
+    EXPECT_EQ(read.error().problem, c.problem);
+    EXPECT_EQ(read.error().path, direct.error().path);
+    EXPECT_EQ(read.error().at, direct.error().at);
+    EXPECT_EQ(read.error().at, dir / c.at);
+  }
 }
 
 // Where root uses only its own, a folder, link or file of another user,

@@ -281,10 +281,6 @@ Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
   return files.open_folder(folder);
 }
 
-// Only the watcher keeps folders, and it runs on Linux alone.
-void HostFileSystem::keep_folders() {}
-void HostFileSystem::forget_folders() {}
-
 // Only the watcher compares screens by their stamps, and it runs on Linux
 // alone; here a screen is always compared by its bytes.
 std::optional<FileStamp> HostFileSystem::stamp(const std::string&) {
