@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 constexpr const char* kStrace = "/usr/bin/strace";
 
 // strace with the options that deliver `signal_name` to the program as it
-// enters its first fchmod(): just after the temporary file is made, before
-// it gets the attributes of the screen it replaces.
-std::vector<std::string> interrupted_at_first_fchmod(
+// lets signals through again just after the temporary file is made (its
+// second rt_sigprocmask()), before anything is written to it.
+std::vector<std::string> interrupted_once_the_temporary_file_is_made(
     const std::string& signal_name) {
   return {kStrace,
           "-f",
@@ -28,9 +28,9 @@ std::vector<std::string> interrupted_at_first_fchmod(
           "-o",
           "/dev/null",
           "-e",
-          "trace=fchmod",
+          "trace=rt_sigprocmask",
           "-e",
-          "inject=fchmod:signal=" + signal_name + ":when=1"};
+          "inject=rt_sigprocmask:signal=" + signal_name + ":when=2"};
 }
 
 bool strace_works() {
@@ -45,7 +45,7 @@ TEST(Signals, AnInterruptJustAfterTheTemporaryFileIsMadeLeavesNone) {
     const Board board;
     if (earlier_screen) board.dir.write("TXT/NETADDR1.ANS", "old screen");
     vemo::testing::Run run{{"1", "@abc.de"}, board.environment(), {}, {}};
-    run.wrapper = interrupted_at_first_fchmod("SIGTERM");
+    run.wrapper = interrupted_once_the_temporary_file_is_made("SIGTERM");
     const RunResult r = run_vemo(run);
     EXPECT_EQ(r.signal, SIGTERM) << r.err;
     EXPECT_EQ(entries(board.dir / "TXT"),

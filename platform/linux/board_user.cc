@@ -164,8 +164,8 @@ Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
   rules.user = access->user;
   // Root keeps its rights only where root alone could have changed the
   // way, which the walk that found the folder noted.
-  if (access->only_roots_files && board->found.roots_only_refusal) {
-    return folder_opened(unexpected(*board->found.roots_only_refusal), *access);
+  if (access->only_roots_files && board->found.roots_only_breach) {
+    return folder_opened(unexpected(roots_only_refusal(board->found)), *access);
   }
   return folder_opened(open_folder_found(std::move(board->found), rules),
                        *access);

@@ -124,19 +124,25 @@ class HostOutputFile final : public OutputFile {
   std::optional<FileStamp> stamp_;
 };
 
+// The read and write bits a file is made with.
+constexpr mode_t kReadWrite = 0666;
+
+// The mode the temporary file for a replacement is made with: a new file
+// gets what the umask (or the folder's default access list) gives, as
+// any file made there would; one that replaces a file starts readable to
+// its writer alone, until it has the bits of the file it replaces.
+mode_t mode_to_make(const struct stat* replaced) {
+  return replaced ? 0600 : kReadWrite;
+}
+
 // Gives the new file `fd` the owner, group, read and write bits of the
-// regular file it replaces, or, for a new file, what the umask gives. No
-// set-user-ID, set-group-ID, sticky or execute bit is carried over: a
-// screen is text. The owner can only be handed over by root (or kept where
-// it is ours already); where that is refused, the file stays the writer's,
-// as any new file would, and only the mode is carried over.
+// regular file it replaces, where it replaces one. No set-user-ID,
+// set-group-ID, sticky or execute bit is carried over: a screen is text.
+// The owner can only be handed over by root (or kept where it is ours
+// already); where that is refused, the file stays the writer's, as any
+// new file would, and only the mode is carried over.
 int take_over_attributes(int fd, const struct stat* replaced) {
-  constexpr mode_t kReadWrite = 0666;
-  if (!replaced) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(fd, kReadWrite & ~mask) == 0 ? 0 : errno;
-  }
+  if (!replaced) return 0;
   struct stat fresh {};
   if (fstat(fd, &fresh) == 0 &&
       (fresh.st_uid != replaced->st_uid || fresh.st_gid != replaced->st_gid)) {
@@ -256,7 +262,7 @@ Expected<std::unique_ptr<OutputFile>, FileError> replace_found(
     sigprocmask(SIG_BLOCK, &held, &before);
     Descriptor fd(openat(found->folder->get(), temporary.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         0600));
+                         mode_to_make(kept)));
     const int error = errno;
     if (fd.is_open()) {
       register_temporary_file(

@@ -233,20 +233,12 @@ std::optional<FileError> unsafe_transition(const ResolveRules& rules,
 
 namespace {
 
-// Under kRootsLinks, what kRootsOnly would say of `info`: kept in the
-// walk's result, so that one walk tells both whose folder it is and
-// whether root could keep its rights in it.
-std::optional<FileError> roots_only_refusal(const ResolveRules& rules,
-                                            const struct stat& info,
-                                            const std::string& shown,
-                                            std::string_view at) {
-  if (rules.trust != Trust::kRootsLinks) return std::nullopt;
-  ResolveRules roots_only = rules;
-  roots_only.trust = Trust::kRootsOnly;
-  if (auto refused = refused_by_rules(roots_only, info, shown, at)) {
-    return refused;
-  }
-  return writable_by_others(roots_only, info, shown, at);
+// Whether kRootsOnly refuses `info`: another user's, or a folder that
+// others may write.
+bool breaks_roots_only(const struct stat& info) {
+  return info.st_uid != 0 ||
+         (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) == 0 &&
+          (info.st_mode & (S_IWGRP | S_IWOTH)) != 0);
 }
 
 // A walk in the manner of chase(): the folder it is in, what is left to
@@ -262,15 +254,21 @@ struct Walk {
   std::size_t shown_end = 0;
   Steps steps;
   int links = 0;
-  std::optional<FileError> roots_only;
+  std::optional<Resolved::Breach> roots_only;
 
   FileError refusal(int error) const {
     return file_error(error, shown, rules.user);
   }
   std::string at() const { return shown.substr(0, shown_end); }
-  // Notes what kRootsOnly would refuse of `info`, the first time only.
+  // Under kRootsLinks, notes what kRootsOnly would refuse of `info`, the
+  // first time only: one walk then tells both whose folder it is and
+  // whether root could keep its rights in it. The reason is made only if
+  // it is needed, as it names an owner or group from the account files.
   void note_roots_only(const struct stat& info) {
-    if (!roots_only) roots_only = roots_only_refusal(rules, info, shown, at());
+    if (rules.trust == Trust::kRootsLinks && !roots_only &&
+        breaks_roots_only(info)) {
+      roots_only = Resolved::Breach{info, at()};
+    }
   }
   // Starts again at the folder `start` ("/" or "."), judged as any other.
   std::optional<FileError> start_at(const char* start);
@@ -488,6 +486,17 @@ Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
     return unexpected(std::move(*failed));
   }
   return OpenFolder{std::move(walk.folder), walk.folder_owner, path};
+}
+
+FileError roots_only_refusal(const Resolved& found) {
+  ResolveRules roots_only;
+  roots_only.trust = Trust::kRootsOnly;
+  const Resolved::Breach& breach = *found.roots_only_breach;
+  if (auto refused =
+          refused_by_rules(roots_only, breach.info, found.shown, breach.at)) {
+    return std::move(*refused);
+  }
+  return *writable_by_others(roots_only, breach.info, found.shown, breach.at);
 }
 
 }  // namespace vemo::platform

@@ -84,10 +84,19 @@ struct Resolved {
   // Where a walk that stops at a missing name stopped before the last
   // name: kFolderMissing, or kNotAFolder for a file in a folder's place.
   FileProblem stopped = FileProblem::kFolderMissing;
-  // Under kRootsLinks, the first refusal that kRootsOnly would have given
-  // on the way: whether root could keep its rights for what it reached.
-  std::optional<FileError> roots_only_refusal;
+  // Under kRootsLinks, the first object on the way (and where) that
+  // kRootsOnly would have refused: whether root could keep its rights for
+  // what it reached (see roots_only_refusal).
+  struct Breach {
+    struct stat info;
+    std::string at;
+  };
+  std::optional<Breach> roots_only_breach;
 };
+
+// The refusal kRootsOnly would have given for `found`, a walk under
+// kRootsLinks with a roots_only_breach, naming the owner or group.
+FileError roots_only_refusal(const Resolved& found);
 
 // A folder held open to walk on from (resolve_at), as a walk found it.
 struct OpenFolder {
