@@ -43,6 +43,7 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
       files_(files),
       log_(log),
       folder_(std::move(folder)),
+      system_path_(radata::folder_host_path(environment, folder_)),
       request_(std::move(request)),
       claim_(std::move(claim)) {}
 
@@ -80,10 +81,7 @@ std::vector<std::string> NodeScreens::refresh_all() {
 
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
-  if (!system_folder_) {
-    system_folder_ =
-        files_.open_folder(radata::folder_host_path(environment_, folder_));
-  }
+  if (!system_folder_) system_folder_ = files_.open_folder(system_path_);
   const auto board =
       radata::load_board(environment_, *system_folder_, folder_, kLastNode + 1);
   if (!board) {
@@ -150,14 +148,14 @@ void NodeScreens::refresh_palette(const radata::Board& board,
   std::optional<platform::FileStamp> stamp;
   if (!path.dos_path.empty()) {
     if (auto host_path = radata::host_path_for(environment_, path)) {
-      stamp = files_.stamp(*host_path);
+      stamp = root().stamp(*host_path);
       interesting.push_back(std::move(*host_path));
     }
   }
   // Unchanged since it was read: no need to read it again. Without a
   // stamp (no file there) it is tried again, which costs little.
   if (!palette_ || !stamp || stamp != palette_stamp_ || !settled(*stamp)) {
-    palette_ = screen::load_palette(environment_, files_, path);
+    palette_ = screen::load_palette(environment_, root(), path);
     palette_stamp_ = stamp;
   }
   // Its problems once, not for every node and every change; what is done
@@ -296,7 +294,7 @@ platform::Folder* NodeScreens::text_folder(const radata::Board& board) {
     return nullptr;
   }
   if (!text_folder_ || *path != text_folder_path_) {
-    text_folder_ = files_.open_folder(*path);
+    text_folder_ = root().open_folder(*path);
     text_folder_path_ = *path;
   }
   return text_folder_.get();

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
+#include "radata/board_root.h"
 #include "screen/palette.h"
 #include "screen/screen_request.h"
 #include "screen/write_address_screen.h"
@@ -114,10 +115,17 @@ class NodeScreens {
   // no place on this host.
   platform::Folder* text_folder(const radata::Board& board);
 
+  // The board's files as reached from its system folder, once opened.
+  radata::BoardRoot root() const {
+    return radata::BoardRoot(files_, system_folder_.get(), system_path_);
+  }
+
   const platform::Environment& environment_;
   platform::FileSystem& files_;
   Notes& log_;
   const radata::SystemFolder folder_;
+  // Its host path as its files are reached from it.
+  const std::string system_path_;
   screen::ScreenRequest request_;
   // What was last put in place for each node, 1 to 9 (0 unused).
   std::array<std::optional<screen::PreparedScreen>, kLastNode + 1> written_;

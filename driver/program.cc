@@ -94,11 +94,14 @@ int run_program(Arguments args, platform::Host& host) {
   at_step(Fatal::kConfigUnreadable, "reading CONFIG.RA");
   // Run by root, the board's own user from here on: before any of the
   // board's files is opened. Both are read from the folder opened here.
-  const auto system_folder = host.open_board_folder(
-      radata::folder_host_path(host.environment, *folder));
+  const std::string system_path =
+      radata::folder_host_path(host.environment, *folder);
+  const auto system_folder = host.open_board_folder(system_path);
   if (!system_folder) {
     fail(console, Fatal::kConfigUnreadable, system_folder.error() + "...");
   }
+  // The text folder and the colour file too, where they lie in it.
+  const radata::BoardRoot root(host.files, system_folder->get(), system_path);
   const auto board = radata::load_board(
       host.environment, **system_folder, *folder, state.node_number,
       [](radata::BoardProblem reading) {
@@ -125,7 +128,7 @@ int run_program(Arguments args, platform::Host& host) {
   if (!board) {
     if (const auto& screen_folder = board.error().screen_folder) {
       const auto text_folder = screen::open_text_folder(
-          host.environment, host.files, *screen_folder, folder->current_drive);
+          host.environment, root, *screen_folder, folder->current_drive);
       fail_in(*screen_folder, text_folder.get(),
               fatal_for(board.error().problem), board.error().where_and_why);
     }
@@ -133,7 +136,7 @@ int run_program(Arguments args, platform::Host& host) {
   }
   // Walked to once, for every file the run writes or removes there.
   const auto text_folder = screen::open_text_folder(
-      host.environment, host.files, board->screen_folder, board->current_drive);
+      host.environment, root, board->screen_folder, board->current_drive);
   // A lack of memory from here on is a failure like any other.
   const std::function<void(Fatal, std::string_view)> fail_for_memory =
       [&](Fatal fatal, std::string_view line) {
@@ -156,9 +159,8 @@ int run_program(Arguments args, platform::Host& host) {
   // waiting there.
   console.flush();
   ConsoleNotes notes(console);
-  const screen::Palette palette =
-      screen::load_palette(host.environment, host.files,
-                           {state.colour_file_path, board->current_drive});
+  const screen::Palette palette = screen::load_palette(
+      host.environment, root, {state.colour_file_path, board->current_drive});
   notes.note(palette.notes);
   const screen::WrittenScreen written = screen::write_address_screen(
       host.environment, text_folder.get(), palette, state, *board);

@@ -13,6 +13,9 @@ class PathFolder final : public Folder {
   PathFolder(FileSystem& files, std::string path)
       : files_(files), path_(std::move(path)) {}
 
+  std::unique_ptr<Folder> open_folder(std::string_view path) override {
+    return files_.open_folder(path_of(path));
+  }
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       std::string_view name) override {
     return files_.open_for_reading(path_of(name));

@@ -74,7 +74,8 @@ class Folder {
  public:
   virtual ~Folder() = default;
   // As the FileSystem's calls of the same names, for the file `name` in
-  // this folder.
+  // this folder (or a path in it, "TXT/NETADDR1.ANS").
+  virtual std::unique_ptr<Folder> open_folder(std::string_view path) = 0;
   virtual Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       std::string_view name) = 0;
   virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(

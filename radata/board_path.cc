@@ -93,11 +93,11 @@ BoardFile file_in(const platform::Environment& environment,
 }
 
 platform::Expected<std::unique_ptr<platform::InputFile>, std::string>
-open_board_file(const platform::Environment& environment,
-                platform::FileSystem& files, const BoardPath& path) {
+open_board_file(const platform::Environment& environment, const BoardRoot& root,
+                const BoardPath& path) {
   const auto host_path = host_path_for(environment, path);
   if (!host_path) return unexpected(host_path.error());
-  auto file = files.open_for_reading(*host_path);
+  auto file = root.open_for_reading(*host_path);
   if (!file) return unexpected(where_and_why(path.dos_path, file.error()));
   return std::move(*file);
 }

@@ -14,6 +14,7 @@
 #include "platform/expected.h"
 #include "platform/file_system.h"
 #include "radata/board_failure.h"
+#include "radata/board_root.h"
 
 namespace vemo::radata {
 
@@ -73,8 +74,8 @@ BoardFile file_in(const platform::Environment& environment,
 
 // Opens the file for reading, or says where and why it cannot be.
 platform::Expected<std::unique_ptr<platform::InputFile>, std::string>
-open_board_file(const platform::Environment& environment,
-                platform::FileSystem& files, const BoardPath& path);
+open_board_file(const platform::Environment& environment, const BoardRoot& root,
+                const BoardPath& path);
 
 // The host path of the system folder as its files are reached from it:
 // up to and with the separator before a file's name.

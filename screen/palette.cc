@@ -96,7 +96,7 @@ void end_colour_lines(Palette& palette) {
 }
 
 Palette load_palette(const platform::Environment& environment,
-                     platform::FileSystem& files,
+                     const radata::BoardRoot& root,
                      const radata::BoardPath& path) {
   Palette palette;
   const auto note = [&](std::string text, NoteKind kind = NoteKind::kProblem) {
@@ -110,7 +110,7 @@ Palette load_palette(const platform::Environment& environment,
     note(std::string(kDefaults), NoteKind::kRoutine);
     return palette;
   }
-  auto file = radata::open_board_file(environment, files, path);
+  auto file = radata::open_board_file(environment, root, path);
   if (!file) {
     note(file.error());
     note(std::string(kDefaults));

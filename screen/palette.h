@@ -38,7 +38,7 @@ struct Palette {
 // be read is left out, and a note names it; a read error ends the file
 // where it stands, with a note. At most 1 MiB is read.
 Palette load_palette(const platform::Environment& environment,
-                     platform::FileSystem& files,
+                     const radata::BoardRoot& root,
                      const radata::BoardPath& path);
 
 inline constexpr int kMostNamedLines = 10;

@@ -85,11 +85,11 @@ std::optional<std::string> text_folder_host_path(
 }
 
 std::unique_ptr<platform::Folder> open_text_folder(
-    const platform::Environment& environment, platform::FileSystem& files,
+    const platform::Environment& environment, const radata::BoardRoot& root,
     const radata::ScreenFolder& folder, char current_drive) {
   const auto path = text_folder_host_path(environment, folder, current_drive);
   if (!path) return nullptr;
-  return files.open_folder(*path);
+  return root.open_folder(*path);
 }
 
 std::string screen_path(std::string_view output_directory, int node,

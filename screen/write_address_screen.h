@@ -50,7 +50,7 @@ std::optional<std::string> text_folder_host_path(
 // where the screens have no place on this host (prepare_address_screen
 // says why).
 std::unique_ptr<platform::Folder> open_text_folder(
-    const platform::Environment& environment, platform::FileSystem& files,
+    const platform::Environment& environment, const radata::BoardRoot& root,
     const radata::ScreenFolder& folder, char current_drive);
 
 // Why a screen could not be put in place.

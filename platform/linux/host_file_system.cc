@@ -321,6 +321,12 @@ class HostFolder final : public Folder {
   HostFolder(Expected<OpenFolder, FileError> opened, BoardAccess access)
       : opened_(std::move(opened)), access_(std::move(access)) {}
 
+  std::unique_ptr<Folder> open_folder(std::string_view path) override {
+    const ResolveRules rules = rules_for(access_, true);
+    auto found = walk_to(path, rules);
+    if (!found) return folder_opened(unexpected(found.error()), access_);
+    return folder_opened(open_folder_found(std::move(*found), rules), access_);
+  }
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       std::string_view name) override {
     const ResolveRules rules = rules_for(access_, true);

@@ -1,0 +1,35 @@
+#include "radata/board_root.h"
+
+namespace vemo::radata {
+
+std::optional<std::string_view> BoardRoot::inside(
+    const std::string& host_path) const {
+  if (system_ == nullptr || host_path_.empty() ||
+      host_path.size() <= host_path_.size() ||
+      !host_path.starts_with(host_path_)) {
+    return std::nullopt;
+  }
+  return std::string_view(host_path).substr(host_path_.size());
+}
+
+std::unique_ptr<platform::Folder> BoardRoot::open_folder(
+    const std::string& host_path) const {
+  if (const auto rest = inside(host_path)) return system_->open_folder(*rest);
+  return files_.open_folder(host_path);
+}
+
+platform::Expected<std::unique_ptr<platform::InputFile>, platform::FileError>
+BoardRoot::open_for_reading(const std::string& host_path) const {
+  if (const auto rest = inside(host_path)) {
+    return system_->open_for_reading(*rest);
+  }
+  return files_.open_for_reading(host_path);
+}
+
+std::optional<platform::FileStamp> BoardRoot::stamp(
+    const std::string& host_path) const {
+  if (const auto rest = inside(host_path)) return system_->stamp(*rest);
+  return files_.stamp(host_path);
+}
+
+}  // namespace vemo::radata

@@ -1,0 +1,47 @@
+// The board's system folder as a run opened it, from which the board's
+// other files are reached where their host paths lie inside it: a run then
+// reads and writes the board that it chose, whatever is moved on the way
+// to that folder meanwhile, and walks that way once. A file elsewhere is
+// reached by its own path.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/expected.h"
+#include "platform/file_error.h"
+#include "platform/file_system.h"
+
+namespace vemo::radata {
+
+class BoardRoot {
+ public:
+  // `system` is the system folder opened at `host_path` (which ends in
+  // its separator, see folder_host_path); without one, every file is
+  // reached by its path.
+  BoardRoot(platform::FileSystem& files, platform::Folder* system = nullptr,
+            std::string host_path = "")
+      : files_(files), system_(system), host_path_(std::move(host_path)) {}
+
+  // The folder at `host_path`, ending in its separator.
+  std::unique_ptr<platform::Folder> open_folder(
+      const std::string& host_path) const;
+  // The file at `host_path`, for reading.
+  platform::Expected<std::unique_ptr<platform::InputFile>, platform::FileError>
+  open_for_reading(const std::string& host_path) const;
+  // The stamp of the file at `host_path` (see FileSystem::stamp).
+  std::optional<platform::FileStamp> stamp(const std::string& host_path) const;
+
+ private:
+  // What follows the system folder's path in `host_path`, where it lies
+  // inside; byte for byte, as another letter case may be another folder.
+  std::optional<std::string_view> inside(const std::string& host_path) const;
+
+  platform::FileSystem& files_;
+  platform::Folder* system_;
+  std::string host_path_;
+};
+
+}  // namespace vemo::radata
