@@ -58,8 +58,8 @@ std::vector<std::string> NodeScreens::refresh() {
   // Something failed: tried again at a growing interval (a disk that
   // filled up is freed, a permission mended), besides at each change.
   bool failing = !board_failure_.empty();
-  for (const std::string& failure : node_failure_) {
-    failing = failing || !failure.empty();
+  for (const NodeState& state : nodes_) {
+    failing = failing || !state.failure.empty();
   }
   constexpr std::chrono::milliseconds kFirstRetry{1000};
   constexpr std::chrono::milliseconds kLongestRetry{60'000};
@@ -114,7 +114,7 @@ std::vector<std::string> NodeScreens::refresh_all() {
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:
     // the last caller's addresses must not stay up for the next one.
-    served_[node] = served_[node] || board->holds_record(node);
+    nodes_[node].served = nodes_[node].served || board->holds_record(node);
   }
   // Each node's screen as vemo would write it now.
   std::array<std::optional<platform::Expected<screen::PreparedScreen,
@@ -122,7 +122,7 @@ std::vector<std::string> NodeScreens::refresh_all() {
              kLastNode + 1>
       prepared;
   for (int node = kFirstNode; node <= kLastNode; ++node) {
-    if (!served_[node]) continue;
+    if (!nodes_[node].served) continue;
     request_.node_number = static_cast<std::int16_t>(node);
     prepared[node] = screen::prepare_address_screen(environment_, *palette_,
                                                     request_, *board);
@@ -171,27 +171,29 @@ void NodeScreens::refresh_palette(const radata::Board& board,
   }
 }
 
-bool NodeScreens::still_on_disk(int node, const screen::PreparedScreen& screen,
+bool NodeScreens::still_on_disk(NodeState& state,
                                 platform::Folder& text_folder) {
-  return file_still_on_disk(text_folder, screen.name, screen.bytes,
-                            stamps_[node]) &&
-         (screen.plain_name.empty() ||
-          file_still_on_disk(text_folder, screen.plain_name, screen.plain_bytes,
-                             plain_stamps_[node]));
+  const std::vector<screen::ScreenFile>& files = state.written->files;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!file_still_on_disk(text_folder, files[i], state.stamps[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool NodeScreens::file_still_on_disk(
-    platform::Folder& text_folder, const std::string& name,
-    const std::string& written, std::optional<platform::FileStamp>& stamp) {
+    platform::Folder& text_folder, const screen::ScreenFile& file,
+    std::optional<platform::FileStamp>& stamp) {
   // No regular file there (deleted, or a link or FIFO put in its place).
-  const std::optional<platform::FileStamp> now = text_folder.stamp(name);
+  const std::optional<platform::FileStamp> now = text_folder.stamp(file.name);
   if (!now) return false;
   if (now == stamp && settled(*now)) return true;
   // Touched: the bytes decide. One byte more than the file tells a longer
   // file from it.
   const auto bytes =
-      platform::read_prefix(text_folder, name, written.size() + 1);
-  if (!bytes || *bytes != written) return false;
+      platform::read_prefix(text_folder, file.name, file.bytes.size() + 1);
+  if (!bytes || *bytes != file.bytes) return false;
   stamp = now;
   return true;
 }
@@ -203,67 +205,79 @@ bool NodeScreens::refresh_node(
     const radata::Board& board, std::vector<std::string>& interesting,
     bool changed) {
   request_.node_number = static_cast<std::int16_t>(node);
+  NodeState& state = nodes_[node];
   if (!prepared) {
     if (changed) {
-      report(node_failure_[node],
-             node_prefix(node) + prepared.error().where_and_why);
+      report(state.failure, node_prefix(node) + prepared.error().where_and_why);
     }
     return changed;
   }
-  const bool same_screen = written_[node] == *prepared;
+  const bool same_screen = state.written == *prepared;
   if (same_screen == changed) return false;
-  interesting.push_back(prepared->host_path);
-  if (!prepared->plain_host_path.empty()) {
-    interesting.push_back(prepared->plain_host_path);
+  for (const screen::ScreenFile& file : prepared->files) {
+    interesting.push_back(file.host_path);
   }
   // A screen that has a place has a text folder to go into.
   platform::Folder& folder = *text_folder(board);
-  if (same_screen && still_on_disk(node, *prepared, folder)) return true;
+  if (same_screen && still_on_disk(state, folder)) return true;
   const screen::PutScreen put = screen::put_screen_in_place(folder, *prepared);
   if (!put.outcome) {
-    const screen::ScreenFailure& failure = put.outcome.error();
-    report(node_failure_[node], node_prefix(node) + failure.where_and_why);
-    if (failure.read_only && written_[node]) lost_text_folder_ = true;
-    // Until the screen can be written, the board must not show the
-    // previous caller's: the node's earlier files are removed where they
-    // can be (the plain text alone, where the new screen is in place).
-    for (const radata::Note& note :
-         screen::remove_earlier_screens(&folder, board.screen_folder, request_,
-                                        !failure.screen_in_place)) {
-      // Said once, though tried at every refresh, where it cannot be done.
-      if (note.kind == radata::NoteKind::kProblem) {
-        report(removal_failure_[node], node_prefix(node) + note.text);
-      } else {
-        log_.note(node_prefix(node) + note.text);
-      }
-    }
-    if (!failure.screen_in_place) written_[node].reset();
+    failed_to_put(node, put.outcome.error(), board, folder);
     // Any change in the folder (space freed, a permission mended) may let
     // the screen be written: it is tried again then.
-    interesting.push_back(prepared->host_path.substr(
-        0, prepared->host_path.find_last_of('/') + 1));
+    const std::string& screen_path = prepared->files.front().host_path;
+    interesting.push_back(
+        screen_path.substr(0, screen_path.find_last_of('/') + 1));
     return true;
   }
-  if (!node_failure_[node].empty()) {
+  if (!state.failure.empty()) {
     log_.note(node_prefix(node) + "the screen can be written again");
   }
-  removal_failure_[node].clear();
+  state.removal_failure.clear();
   // Without "/ASC", a plain text of vemo's from a run with it goes; looked
   // for with a node's first screen, not at every change.
-  if (!written_[node]) {
+  if (!state.written) {
     if (const auto removed = screen::remove_plain_text_left_behind(
             &folder, board.screen_folder, request_)) {
       log_.note(node_prefix(node) + removed->text);
     }
   }
-  put_.push_back(prepared->host_path);
-  if (!prepared->plain_host_path.empty()) {
-    put_.push_back(prepared->plain_host_path);
+  for (const screen::ScreenFile& file : prepared->files) {
+    put_.push_back(file.host_path);
   }
+  log_put(node, *prepared, put, board, same_screen);
   // The stamps of the files as written, not of whatever has their names by
   // now.
-  stamps_[node] = put.outcome->screen;
-  plain_stamps_[node] = put.outcome->plain;
+  state.stamps = *put.outcome;
+  state.written = *prepared;
+  state.failure.clear();
+  return true;
+}
+
+void NodeScreens::failed_to_put(int node, const screen::ScreenFailure& failure,
+                                const radata::Board& board,
+                                platform::Folder& folder) {
+  NodeState& state = nodes_[node];
+  report(state.failure, node_prefix(node) + failure.where_and_why);
+  if (failure.read_only && state.written) lost_text_folder_ = true;
+  // Until the screen can be written, the board must not show the previous
+  // caller's: the node's earlier files are removed where they can be (the
+  // plain text alone, where the new screen is in place).
+  for (const radata::Note& note : screen::remove_earlier_screens(
+           &folder, board.screen_folder, request_, !failure.screen_in_place)) {
+    // Said once, though tried at every refresh, where it cannot be done.
+    if (note.kind == radata::NoteKind::kProblem) {
+      report(state.removal_failure, node_prefix(node) + note.text);
+    } else {
+      log_.note(node_prefix(node) + note.text);
+    }
+  }
+  if (!failure.screen_in_place) state.written.reset();
+}
+
+void NodeScreens::log_put(int node, const screen::PreparedScreen& screen,
+                          const screen::PutScreen& put,
+                          const radata::Board& board, bool same_screen) {
   // Notes are logged only with a screen that is written: the files are
   // read again at every change, and the same notes each time would bury
   // what the log is for. Routine notes are left out: the screen's own line
@@ -277,13 +291,10 @@ bool NodeScreens::refresh_node(
   }
   // The same screen again means someone else deleted, replaced or changed
   // it: the log says so, as it is not the board's doing.
-  log_.note(
-      node_prefix(node) +
-      (prepared->caller.empty() ? std::string("no caller") : prepared->caller) +
-      " - " + prepared->dos_path + (same_screen ? " (put back)" : ""));
-  written_[node] = *prepared;
-  node_failure_[node].clear();
-  return true;
+  log_.note(node_prefix(node) +
+            (screen.caller.empty() ? std::string("no caller") : screen.caller) +
+            " - " + screen.files.front().dos_path +
+            (same_screen ? " (put back)" : ""));
 }
 
 platform::Folder* NodeScreens::text_folder(const radata::Board& board) {
@@ -301,13 +312,15 @@ platform::Folder* NodeScreens::text_folder(const radata::Board& board) {
 }
 
 void NodeScreens::forget() {
-  written_ = {};
-  stamps_ = {};
-  plain_stamps_ = {};
+  // Which nodes were served stays: a node whose record went still gets
+  // the screen without a caller.
+  for (NodeState& state : nodes_) {
+    NodeState fresh;
+    fresh.served = state.served;
+    state = std::move(fresh);
+  }
   palette_.reset();
   palette_logged_.clear();
-  node_failure_ = {};
-  removal_failure_ = {};
   board_failure_.clear();
   retry_interval_ = std::chrono::milliseconds{0};
 }

@@ -100,14 +100,22 @@ class NodeScreens {
                        std::vector<std::string>& interesting);
   // Whether the screen on disk (and its plain text, with "/ASC") is still
   // the one last written for `node`.
-  bool still_on_disk(int node, const screen::PreparedScreen& screen,
-                     platform::Folder& text_folder);
-  // Whether the file `name` of the text folder still holds `written`,
-  // judged by `stamp` where it is unchanged and settled, else by its bytes
-  // (which then update `stamp`).
+  struct NodeState;
+  bool still_on_disk(NodeState& state, platform::Folder& text_folder);
+  // Whether `file` of the text folder still holds its bytes, judged by
+  // `stamp` where it is unchanged and settled, else by its bytes (which
+  // then update `stamp`).
   bool file_still_on_disk(platform::Folder& text_folder,
-                          const std::string& name, const std::string& written,
+                          const screen::ScreenFile& file,
                           std::optional<platform::FileStamp>& stamp);
+  // A screen of `node` that could not be put in place: logged, and the
+  // node's earlier files removed.
+  void failed_to_put(int node, const screen::ScreenFailure& failure,
+                     const radata::Board& board, platform::Folder& folder);
+  // Logs the screen of `node` put in place, with its notes.
+  void log_put(int node, const screen::PreparedScreen& screen,
+               const screen::PutScreen& put, const radata::Board& board,
+               bool same_screen);
 
   // The text folder of `board`, opened when a screen is first looked at,
   // written or removed in it, and held while it is the folder CONFIG.RA
@@ -127,14 +135,21 @@ class NodeScreens {
   // Its host path as its files are reached from it.
   const std::string system_path_;
   screen::ScreenRequest request_;
-  // What was last put in place for each node, 1 to 9 (0 unused).
-  std::array<std::optional<screen::PreparedScreen>, kLastNode + 1> written_;
-  // The stamp of each node's screen as last written or found unchanged.
-  std::array<std::optional<platform::FileStamp>, kLastNode + 1> stamps_;
-  // The same for each node's plain text, with "/ASC".
-  std::array<std::optional<platform::FileStamp>, kLastNode + 1> plain_stamps_;
-  // The nodes that had a record at some refresh.
-  std::array<bool, kLastNode + 1> served_{};
+  // What is known of one node.
+  struct NodeState {
+    // Whether the node had a record at some refresh.
+    bool served = false;
+    // What was last put in place, and the stamp of each of its files as
+    // written or found unchanged since.
+    std::optional<screen::PreparedScreen> written;
+    std::vector<std::optional<platform::FileStamp>> stamps;
+    // The failure last logged, and what was last said of an earlier screen
+    // that could not be removed.
+    std::string failure;
+    std::string removal_failure;
+  };
+  // Nodes 1 to 9 (0 unused).
+  std::array<NodeState, kLastNode + 1> nodes_;
   bool lost_text_folder_ = false;
   FolderClaim claim_;
   std::optional<std::string> refused_;
@@ -145,12 +160,8 @@ class NodeScreens {
   std::optional<screen::Palette> palette_;
   std::optional<platform::FileStamp> palette_stamp_;
   std::vector<radata::Note> palette_logged_;
-  // The failure last logged for each node, and for the board's files.
-  std::array<std::string, kLastNode + 1> node_failure_;
+  // The failure last logged for the board's files.
   std::string board_failure_;
-  // What was last said of each failing node's earlier screen that could
-  // not be removed.
-  std::array<std::string, kLastNode + 1> removal_failure_;
   // The wait before the next try while something fails; 0 while nothing
   // does.
   std::chrono::milliseconds retry_interval_{0};

@@ -162,15 +162,16 @@ int run_program(Arguments args, platform::Host& host) {
   const screen::Palette palette = screen::load_palette(
       host.environment, root, {state.colour_file_path, board->current_drive});
   notes.note(palette.notes);
-  const screen::WrittenScreen written = screen::write_address_screen(
+  const screen::PutScreen written = screen::write_address_screen(
       host.environment, text_folder.get(), palette, state, *board);
   // The new screen is in place, or the failure below says so: a lack of
   // memory from here on must not remove it.
   fail_when_out_of_memory_with(nullptr);
   notes.note(written.notes);
-  if (written.failure) {
+  if (!written.outcome) {
     fail_in(board->screen_folder, text_folder.get(), Fatal::kScreenUnwritable,
-            written.failure->where_and_why, written.failure->screen_in_place);
+            written.outcome.error().where_and_why,
+            written.outcome.error().screen_in_place);
   }
   if (const auto removed = screen::remove_plain_text_left_behind(
           text_folder.get(), board->screen_folder, state)) {

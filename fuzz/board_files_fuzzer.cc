@@ -107,22 +107,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     // Whatever CONFIG.RA says on C: (".." and either separator included),
     // the screen stays on C:.
     // (Seen with either separator: the replay runs on every host.)
-    std::string host_path = prepared->host_path;
+    const screen::ScreenFile& file = prepared->files.front();
+    std::string host_path = file.host_path;
     std::replace(host_path.begin(), host_path.end(), '\\', '/');
     if (on_c) {
       FUZZ_CHECK(host_path.starts_with("/srv/c/"));
       FUZZ_CHECK(host_path.find("/../") == std::string::npos);
       FUZZ_CHECK(!host_path.ends_with("/.."));
     }
-    FUZZ_CHECK(prepared->host_path.find('\0') == std::string::npos);
-    FUZZ_CHECK(prepared->host_path.ends_with("NETADDR" + std::to_string(node) +
-                                             ".ANS"));
+    FUZZ_CHECK(file.host_path.find('\0') == std::string::npos);
+    FUZZ_CHECK(
+        file.host_path.ends_with("NETADDR" + std::to_string(node) + ".ANS"));
     // The screen's fixed form: 1512 bytes with the handle row, 1374
     // without, and no control byte but the escape sequences' ESC and the
     // line ends, each LF as CR LF.
-    FUZZ_CHECK(prepared->bytes.size() == (no_handles ? 1374u : 1512u));
+    FUZZ_CHECK(file.bytes.size() == (no_handles ? 1374u : 1512u));
     char before = '\0';
-    for (const char c : prepared->bytes) {
+    for (const char c : file.bytes) {
       const auto byte = static_cast<unsigned char>(c);
       FUZZ_CHECK(byte >= 0x20 || c == '\x1b' || c == '\r' || c == '\n');
       FUZZ_CHECK(byte != 0x7F);

@@ -1,6 +1,5 @@
 #include "screen/write_address_screen.h"
 
-#include <functional>
 #include <memory>
 
 #include "dosformats/dos_path.h"
@@ -23,6 +22,13 @@ using radata::NoteKind;
 constexpr std::size_t kMostFileBytes =
     sizeof(ScreenTemplates) + sizeof(ScreenTemplates::box_blank) +
     (kTopEdgeSize + 1) + 2 * (kShadowSize + 1) + 5 * (kRowKeepSize + 1);
+
+// Why the file at `dos_path` could not be put in place.
+ScreenFailure failure_at(const std::string& dos_path,
+                         const platform::FileError& error) {
+  return {radata::where_and_why(dos_path, error),
+          error.problem == platform::FileProblem::kReadOnly};
+}
 
 // Places `address` in `row`, with a note when it had to be cut.
 void place(std::vector<Note>& notes, BoxRow& row, std::string_view address,
@@ -92,46 +98,54 @@ std::unique_ptr<platform::Folder> open_text_folder(
   return root.open_folder(*path);
 }
 
-std::string screen_path(std::string_view output_directory, int node,
-                        std::string_view extension) {
-  constexpr std::string_view kPrefix = "NETADDR";
-  const std::string number = std::to_string(node);
+namespace {
+
+// The DOS path of the file `name` in the text folder `output_directory`.
+std::string path_in(std::string_view output_directory, std::string_view name) {
   std::string path;
-  path.reserve(output_directory.size() + 1 + kPrefix.size() + number.size() +
-               extension.size());
-  path.append(output_directory)
+  path.reserve(output_directory.size() + 1 + name.size());
+  return path.append(output_directory)
       .append(1, dosformats::joining_separator(output_directory,
                                                platform::host_path_rules()))
-      .append(kPrefix)
-      .append(number)
-      .append(extension);
-  return path;
+      .append(name);
 }
 
-MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
-                       const ScreenRequest& request) {
+}  // namespace
+
+std::string screen_path(std::string_view output_directory, int node,
+                        std::string_view extension) {
+  return path_in(output_directory, screen_name(node, extension));
+}
+
+PreparedScreen make_screen(const Palette& palette,
+                           const radata::NodeUser& caller,
+                           const ScreenRequest& request) {
   ScreenTemplates templates = default_templates();
   apply_palette(templates, palette);
-  MadeScreen made;
+  PreparedScreen made;
+  std::vector<Note>& notes = made.content_notes;
   if (caller.name.empty() && caller.handle.empty()) {
     // Still written: the previous caller's addresses must not stay up for
     // whoever comes next.
-    made.notes.push_back({"Node " + std::to_string(request.node_number) +
-                              " has no caller in USERON.BBS...",
-                          NoteKind::kRoutine});
+    notes.push_back({"Node " + std::to_string(request.node_number) +
+                         " has no caller in USERON.BBS...",
+                     NoteKind::kRoutine});
   }
-  place(made.notes, templates.name_line,
+  place(notes, templates.name_line,
         address_text(caller.name, request.host_argument), "Name", true);
-  place(made.notes, templates.handle_line,
+  place(notes, templates.handle_line,
         address_text(caller.handle, request.host_argument), "Handle",
         !request.no_handles);
   if (request.no_handles) {
-    made.notes.push_back(
-        {"/NOHANDLES options selected...", NoteKind::kRoutine});
+    notes.push_back({"/NOHANDLES options selected...", NoteKind::kRoutine});
   }
-  made.bytes = screen_file_bytes(templates, request.no_handles);
+  made.caller = caller.name;
+  const int node = request.node_number;
+  made.files.push_back({"", "", screen_name(node),
+                        screen_file_bytes(templates, request.no_handles)});
   if (request.plain_text) {
-    made.plain_bytes = plain_screen_bytes(templates, request.no_handles);
+    made.files.push_back({"", "", screen_name(node, ".ASC"),
+                          plain_screen_bytes(templates, request.no_handles)});
   }
   return made;
 }
@@ -143,109 +157,79 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
   if (folder.problem) {
     return unexpected(ScreenFailure{*folder.problem});
   }
-  PreparedScreen screen;
-  screen.dos_path = screen_path(folder.dos_path, request.node_number);
-  auto host_path = radata::host_path_for(
-      environment, {screen.dos_path, board.current_drive});
-  if (!host_path) {
-    return unexpected(ScreenFailure{host_path.error()});
+  PreparedScreen screen =
+      make_screen(palette, board.caller(request.node_number), request);
+  // The plain text lies in the same folder as the screen, so its path
+  // maps wherever the screen's did.
+  for (ScreenFile& file : screen.files) {
+    file.dos_path = path_in(folder.dos_path, file.name);
+    auto host_path = radata::host_path_for(
+        environment, {file.dos_path, board.current_drive});
+    if (!host_path) return unexpected(ScreenFailure{host_path.error()});
+    file.host_path = std::move(*host_path);
   }
-  screen.host_path = std::move(*host_path);
-  screen.name = screen_name(request.node_number);
-  if (request.plain_text) {
-    screen.plain_name = screen_name(request.node_number, ".ASC");
-    screen.plain_dos_path =
-        screen_path(folder.dos_path, request.node_number, ".ASC");
-    auto plain_host_path = radata::host_path_for(
-        environment, {screen.plain_dos_path, board.current_drive});
-    // The same folder as the screen's, so this holds wherever that did.
-    if (plain_host_path) screen.plain_host_path = std::move(*plain_host_path);
-  }
-  const radata::NodeUser caller = board.caller(request.node_number);
-  MadeScreen made = make_screen(palette, caller, request);
-  screen.caller = caller.name;
-  screen.bytes = std::move(made.bytes);
-  screen.plain_bytes = std::move(made.plain_bytes);
-  screen.content_notes = std::move(made.notes);
   return screen;
 }
 
 namespace {
 
-// Writes `bytes` under a temporary name beside `host_path` and renames it
-// into place; `opened` is called once the file could be made. A file of
-// the replacement's own that stays behind is said in `notes`.
-platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
-    platform::Folder& folder, const std::string& name,
-    const std::string& dos_path, std::string_view bytes,
-    const std::function<void()>& opened, std::vector<Note>& notes) {
-  const auto failed = [&](const platform::FileError& error) {
-    return unexpected(
-        ScreenFailure{radata::where_and_why(dos_path, error),
-                      error.problem == platform::FileProblem::kReadOnly});
-  };
-  auto file = folder.create_replacement(name);
-  if (!file) return failed(file.error());
-  opened();
-  if (auto error = (*file)->write(bytes)) return failed(*error);
+// Writes `bytes` into `file` (a replacement just made) and puts it in
+// place under the name of `dos_path`; a file of the replacement's own
+// that stays behind is said in `notes`.
+platform::Expected<std::optional<platform::FileStamp>, ScreenFailure>
+write_and_commit(platform::OutputFile& file, const ScreenFile& screen_file,
+                 std::vector<Note>& notes) {
+  if (auto error = file.write(screen_file.bytes)) {
+    return unexpected(failure_at(screen_file.dos_path, *error));
+  }
   // Destroying an uncommitted file removes its temporary.
-  if (auto error = (*file)->commit()) return failed(*error);
-  if (const auto leftover = (*file)->leftover()) {
+  if (auto error = file.commit()) {
+    return unexpected(failure_at(screen_file.dos_path, *error));
+  }
+  if (const auto leftover = file.leftover()) {
     notes.push_back({"Unable to remove earlier screen - " +
                      radata::where_and_why(leftover->path, *leftover)});
   }
-  return (*file)->stamp();
+  return file.stamp();
 }
 
 }  // namespace
 
 PutScreen put_screen_in_place(platform::Folder& text_folder,
                               const PreparedScreen& screen) {
-  PutScreen put{{}, ScreenStamps{}};
-  // The content's notes once the screen's file could be made; what stays
-  // of an earlier file after each commit, after them.
-  const auto said = [&] { put.notes = screen.content_notes; };
-  auto stamp = put_file(text_folder, screen.name, screen.dos_path, screen.bytes,
-                        said, put.notes);
-  if (!stamp) {
-    put.outcome = unexpected(stamp.error());
-    return put;
-  }
-  ScreenStamps stamps{*stamp, std::nullopt};
-  if (!screen.plain_host_path.empty()) {
-    // The screen first, then its plain text: a failure in between leaves
-    // the new screen in place.
-    auto plain = put_file(
-        text_folder, screen.plain_name, screen.plain_dos_path,
-        screen.plain_bytes, [] {}, put.notes);
-    if (!plain) {
-      ScreenFailure failure = plain.error();
-      failure.screen_in_place = true;
+  PutScreen put{{}, std::vector<std::optional<platform::FileStamp>>{}};
+  for (const ScreenFile& file : screen.files) {
+    // A failure after the first file leaves the new screen in place.
+    const bool screen_in_place = &file != &screen.files.front();
+    auto failed = [&](ScreenFailure failure) {
+      failure.screen_in_place = screen_in_place;
       put.outcome = unexpected(std::move(failure));
       return put;
-    }
-    stamps.plain = *plain;
+    };
+    auto made = text_folder.create_replacement(file.name);
+    if (!made) return failed(failure_at(file.dos_path, made.error()));
+    if (!screen_in_place) put.notes = screen.content_notes;
+    auto stamp = write_and_commit(**made, file, put.notes);
+    if (!stamp) return failed(stamp.error());
+    put.outcome->push_back(*stamp);
   }
-  put.outcome = stamps;
   return put;
 }
 
-WrittenScreen write_address_screen(const platform::Environment& environment,
-                                   platform::Folder* text_folder,
-                                   const Palette& palette,
-                                   const ScreenRequest& request,
-                                   const radata::Board& board) {
-  WrittenScreen written{board.screen_folder.notes, std::nullopt};
+PutScreen write_address_screen(const platform::Environment& environment,
+                               platform::Folder* text_folder,
+                               const Palette& palette,
+                               const ScreenRequest& request,
+                               const radata::Board& board) {
   auto screen = prepare_address_screen(environment, palette, request, board);
   if (!screen) {
-    written.failure = screen.error();
-    return written;
+    return PutScreen{board.screen_folder.notes, unexpected(screen.error())};
   }
   // A screen that has a place has a text folder to go into.
   PutScreen put = put_screen_in_place(*text_folder, *screen);
-  written.notes.insert(written.notes.end(), put.notes.begin(), put.notes.end());
-  if (!put.outcome) written.failure = put.outcome.error();
-  return written;
+  put.notes.insert(put.notes.begin(), board.screen_folder.notes.begin(),
+                   board.screen_folder.notes.end());
+  return put;
 }
 
 namespace {

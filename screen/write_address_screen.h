@@ -65,38 +65,35 @@ struct ScreenFailure {
   bool screen_in_place = false;
 };
 
-// The screen's bytes and what to say when it is written: the caller
-// missing, an address cut short, the handle row left out.
-struct MadeScreen {
-  std::string bytes;
-  // NETADDR<node>.ASC's bytes, with "/ASC"; empty without.
-  std::string plain_bytes;
-  std::vector<radata::Note> notes;
-};
-
-// Makes the screen for `caller` from the palette and the request: nothing
-// here can fail, and nothing touches the host.
-MadeScreen make_screen(const Palette& palette, const radata::NodeUser& caller,
-                       const ScreenRequest& request);
-
-// A screen ready to be put in place.
-struct PreparedScreen {
+// One file of a screen: NETADDR<node>.ANS, or its plain text.
+struct ScreenFile {
   std::string dos_path;   // as the board knows it
   std::string host_path;  // where it goes on this host
   std::string name;       // its name in the text folder
   std::string bytes;
+
+  bool operator==(const ScreenFile&) const = default;
+};
+
+// A screen ready to be put in place.
+struct PreparedScreen {
+  // The files to put in place, in that order: the screen, then with
+  // "/ASC" its plain text.
+  std::vector<ScreenFile> files;
   std::string caller;  // the caller's name, as USERON.BBS has it
-  // The plain text beside it, with "/ASC": empty paths without.
-  std::string plain_dos_path;
-  std::string plain_host_path;
-  std::string plain_name;
-  std::string plain_bytes;
   // Notes about the content (a caller missing, an address cut short, the
-  // handle row left out), said once the file could be opened.
+  // handle row left out), said once the screen's file could be made.
   std::vector<radata::Note> content_notes;
 
   bool operator==(const PreparedScreen&) const = default;
 };
+
+// Makes the screen for `caller` from the palette and the request, its
+// files named but not yet placed on the host: nothing here can fail, and
+// nothing touches the host.
+PreparedScreen make_screen(const Palette& palette,
+                           const radata::NodeUser& caller,
+                           const ScreenRequest& request);
 
 // Finds where the screen of the request's node goes on this host and
 // makes it for the caller on that node. Fails when the screen has no place
@@ -106,45 +103,37 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
     const platform::Environment& environment, const Palette& palette,
     const ScreenRequest& request, const radata::Board& board);
 
-// The stamps of the files put in place, where the host gives them.
-struct ScreenStamps {
-  std::optional<platform::FileStamp> screen;
-  std::optional<platform::FileStamp> plain;  // with "/ASC"
-};
-
 // What putting a screen in place came to.
 struct PutScreen {
-  // The screen's content notes, once its file could be opened: also
-  // before a write that then failed.
+  // What to say, in order: the screen's content notes, once its file
+  // could be made (also before a write that then failed), and what stays
+  // of an earlier file after each commit. A run that makes one screen has
+  // the text folder's notes first.
   std::vector<radata::Note> notes;
-  // The stamps of the files put in place, or why it failed, in which case
-  // any earlier screen is left as it was (but see screen_in_place).
-  platform::Expected<ScreenStamps, ScreenFailure> outcome;
+  // The stamp of each file put in place, in the order of the files (where
+  // the host gives them), or why it failed, in which case any earlier
+  // screen is left as it was (but see screen_in_place).
+  platform::Expected<std::vector<std::optional<platform::FileStamp>>,
+                     ScreenFailure>
+      outcome;
 };
 
-// Writes the screen under a temporary name and renames it into place, so
-// the board never reads half a screen; then, with "/ASC", the plain text
-// the same way. Where the plain text fails after the screen is in place,
-// the failure says so (screen_in_place): the caller then removes the
-// earlier plain text (remove_earlier_screens), which would name the
-// previous caller beside the new screen.
+// Writes each file under a temporary name and renames it into place, so
+// the board never reads half a screen, the screen first. Where the plain
+// text fails after the screen is in place, the failure says so
+// (screen_in_place): the caller then removes the earlier plain text
+// (remove_earlier_screens), which would name the previous caller beside
+// the new screen.
 PutScreen put_screen_in_place(platform::Folder& text_folder,
                               const PreparedScreen& screen);
 
-// What a run that makes one screen came to: the notes to say, in order
-// (the text folder's, then the content's), and the failure, if any.
-struct WrittenScreen {
-  std::vector<radata::Note> notes;
-  std::optional<ScreenFailure> failure;
-};
-
 // Both steps, for a run that makes one screen, in `text_folder` (see
 // open_text_folder).
-WrittenScreen write_address_screen(const platform::Environment& environment,
-                                   platform::Folder* text_folder,
-                                   const Palette& palette,
-                                   const ScreenRequest& request,
-                                   const radata::Board& board);
+PutScreen write_address_screen(const platform::Environment& environment,
+                               platform::Folder* text_folder,
+                               const Palette& palette,
+                               const ScreenRequest& request,
+                               const radata::Board& board);
 
 // For a run that failed once it knew the text folder `folder`, opened as
 // `text_folder` (see open_text_folder): removes the earlier screen of
