@@ -3,13 +3,14 @@
 # outside a host folder under platform/ includes an operating system's
 # headers, or when one host folder includes another's. The layers, top
 # first, as the README's "Source layout" lists them:
-#   viewer, driver > screen > radata > platform > dosformats
+#   watch > driver; viewer, driver > screen > radata > platform > dosformats
 # Unit tests beside the code may also include the helpers in tests/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 may_include() {  # FOLDER: the folders its files may include from
   case "$1" in
+    watch) echo "watch driver screen radata platform dosformats" ;;
     viewer) echo "viewer driver platform dosformats" ;;
     driver) echo "driver screen radata platform dosformats" ;;
     screen) echo "screen radata platform dosformats" ;;
@@ -45,7 +46,7 @@ while IFS= read -r file; do
   if [ -z "$host" ] && grep -qE "$system_headers" "$file"; then
     complain "$file includes a system's header outside platform/'s host folders"
   fi
-done < <(git ls-files 'viewer/*' 'driver/*' 'screen/*' 'radata/*' \
+done < <(git ls-files 'watch/*' 'viewer/*' 'driver/*' 'screen/*' 'radata/*' \
   'platform/*' 'dosformats/*' | grep -E '\.(cc|h)$')
 if [ "$failed" -eq 0 ]; then echo "layers: every include is from its own layer or one below"; fi
 exit "$failed"

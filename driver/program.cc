@@ -101,9 +101,10 @@ int run_program(Arguments args, platform::Host& host) {
     fail(console, Fatal::kConfigUnreadable, system_folder.error() + "...");
   }
   // The text folder and the colour file too, where they lie in it.
-  const radata::BoardRoot root(host.files, system_folder->get(), system_path);
+  const radata::BoardRoot root(host.files, system_folder->folder.get(),
+                               system_path);
   const auto board = radata::load_board(
-      host.environment, **system_folder, *folder, state.node_number,
+      host.environment, *system_folder->folder, *folder, state.node_number,
       [](radata::BoardProblem reading) {
         if (reading == radata::BoardProblem::kUseronUnreadable) {
           at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");

@@ -27,8 +27,11 @@ class PathFolder final : public Folder {
   Expected<bool, FileError> remove_file(std::string_view name) override {
     return files_.remove_file(path_of(name));
   }
-  std::optional<FileStamp> stamp(std::string_view name) override {
-    return files_.stamp(path_of(name));
+  // Only the watcher compares files by their stamps, and it runs on
+  // Linux alone, whose folders are held open: here a file is compared by
+  // its bytes.
+  std::optional<FileStamp> stamp(std::string_view) override {
+    return std::nullopt;
   }
 
  private:

@@ -53,8 +53,9 @@ class OutputFile {
   [[nodiscard]] virtual std::optional<FileError> commit() = 0;
   // The stamp of the file as committed, taken from the file itself rather
   // than from its name, which another program may take over at once;
-  // nothing before a commit, or on hosts that do not tell.
-  virtual std::optional<FileStamp> stamp() const = 0;
+  // nothing before a commit, or on hosts that do not tell (only the
+  // watcher compares screens by their stamps, and it runs on Linux alone).
+  virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
   // After a commit: a file of the replacement's own that could not be
   // removed once the new content was in place (on DOS, the earlier file
   // set aside under a name of its own), with the reason; the host's next
@@ -81,6 +82,9 @@ class Folder {
   virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       std::string_view name) = 0;
   virtual Expected<bool, FileError> remove_file(std::string_view name) = 0;
+  // The stamp of the regular file `name`, without following a link at
+  // its name; nothing where there is none or it cannot be looked at (and
+  // on hosts that do not tell, where the folder stands for its path).
   virtual std::optional<FileStamp> stamp(std::string_view name) = 0;
 };
 
@@ -103,10 +107,6 @@ class FileSystem {
   // folder is replaced by a plain file.
   virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       const std::string& path) = 0;
-  // The stamp of the regular file at `path`, without following a link at
-  // its name; nothing where there is none or it cannot be looked at (and
-  // on hosts that do not tell).
-  virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
   // Removes what stands at `path` (a link itself, not what it points to),
   // matching names as open_for_reading does: true when something was
   // removed, false when there was nothing (nor its folder). A folder is

@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/expected.h"
 #include "platform/file_system.h"
+#include "platform/host_file_system.h"
 
 namespace vemo::platform {
 
@@ -25,8 +26,7 @@ struct Host {
   // Opens the board's system folder, given its host path (ending in its
   // separator), and takes on the board's user for it (see board_user.h),
   // before any board file is opened; returns the reason when that failed.
-  std::function<Expected<std::unique_ptr<Folder>, std::string>(
-      const std::string&)>
+  std::function<Expected<BoardFolder, std::string>(const std::string&)>
       open_board_folder;
 };
 

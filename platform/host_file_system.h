@@ -20,7 +20,6 @@ class HostFileSystem final : public FileSystem {
       const std::string& path) override;
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       const std::string& path) override;
-  std::optional<FileStamp> stamp(const std::string& path) override;
   Expected<bool, FileError> remove_file(const std::string& path) override;
 
   // The rights in use from now on, once the process took on the board's
@@ -31,21 +30,18 @@ class HostFileSystem final : public FileSystem {
   BoardAccess access_;
 };
 
+// The board's system folder as opened, and whose rights are used on it.
+struct BoardFolder {
+  BoardAccess access;
+  std::unique_ptr<Folder> folder;
+};
+
 // Opens the board's system folder `folder` (a host path ending in its
 // separator) and, run by root, takes on its owner (see board_user.h): the
 // folder returned is the one whose owner was taken on, and it and `files`
 // reach the board with that user's rights from then on. Returns where and
 // why that failed; the process must not go on then.
-Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
-    const std::string& folder, HostFileSystem& files);
-
-// Takes on the board's user for `system_folder` (see board_user.h) and has
-// `files` reach the board with that user's rights from then on.
-inline Expected<BoardAccess, std::string> take_on_board_user(
-    const std::string& system_folder, HostFileSystem& files) {
-  auto access = take_on_board_user(system_folder);
-  if (access) files.use(*access);
-  return access;
-}
+Expected<BoardFolder, std::string> open_board_folder(const std::string& folder,
+                                                     HostFileSystem& files);
 
 }  // namespace vemo::platform

@@ -1,5 +1,7 @@
 #include "radata/board_root.h"
 
+#include "platform/host_conventions.h"
+
 namespace vemo::radata {
 
 std::optional<std::string_view> BoardRoot::inside(
@@ -29,7 +31,11 @@ BoardRoot::open_for_reading(const std::string& host_path) const {
 std::optional<platform::FileStamp> BoardRoot::stamp(
     const std::string& host_path) const {
   if (const auto rest = inside(host_path)) return system_->stamp(*rest);
-  return files_.stamp(host_path);
+  // Elsewhere, from the folder that holds it.
+  const std::size_t name_at =
+      host_path.find_last_of(platform::host_path_rules().separator) + 1;
+  return files_.open_folder(host_path.substr(0, name_at))
+      ->stamp(std::string_view(host_path).substr(name_at));
 }
 
 }  // namespace vemo::radata

@@ -14,11 +14,11 @@ Host& start_host() {
   dos::install_break_handlers(console);
   static HostFileSystem files;
   // DOS has one user, whose rights the program has already.
-  static Host host{console, console, environment, files,
-                   [](const std::string& folder)
-                       -> Expected<std::unique_ptr<Folder>, std::string> {
-                     return files.open_folder(folder);
-                   }};
+  static Host host{
+      console, console, environment, files,
+      [](const std::string& folder) -> Expected<BoardFolder, std::string> {
+        return BoardFolder{BoardAccess{}, files.open_folder(folder)};
+      }};
   return host;
 }
 

@@ -203,8 +203,6 @@ class DosOutputFile final : public OutputFile {
     return std::nullopt;
   }
 
-  std::optional<FileStamp> stamp() const override { return std::nullopt; }
-
   std::optional<FileError> leftover() const override { return leftover_; }
 
  private:
@@ -359,10 +357,6 @@ Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
     return unexpected(error_for(removed, path));
   }
   return true;
-}
-
-std::optional<FileStamp> HostFileSystem::stamp(const std::string&) {
-  return std::nullopt;
 }
 
 }  // namespace vemo::platform

@@ -1,5 +1,3 @@
-#include "platform/board_user.h"
-
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include "platform/linux/accounts.h"
 #include "platform/linux/host_folder.h"
 #include "platform/linux/resolve_path.h"
+#include "platform/watcher_access.h"
 
 namespace vemo::platform {
 namespace {
@@ -79,10 +78,6 @@ std::string ids(unsigned uid, unsigned gid) {
   return "uid " + std::to_string(uid) + ", gid " + std::to_string(gid);
 }
 
-}  // namespace
-
-namespace {
-
 // Takes on the owner of the board's folder that `board` found (see
 // take_on_board_user).
 Expected<BoardAccess, std::string> take_on_owner(const OpenedBoard& board) {
@@ -132,22 +127,14 @@ BoardAccess own_rights() {
 
 }  // namespace
 
-Expected<BoardAccess, std::string> take_on_board_user(
-    const std::string& folder) {
-  if (geteuid() != 0) return own_rights();
-  const auto board = owner_of(folder, owner_rules(BoardAccess{}));
-  if (!board) return unexpected(board.error().why);
-  return take_on_owner(*board);
-}
-
-Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
-    const std::string& folder, HostFileSystem& files) {
+Expected<BoardFolder, std::string> open_board_folder(const std::string& folder,
+                                                     HostFileSystem& files) {
   if (geteuid() != 0) {
     // With its own rights, whatever stands in the way is the files' to
     // say, when they are read.
     const BoardAccess own = own_rights();
     files.use(own);
-    return folder_opened(resolve_folder(folder, {}), own);
+    return BoardFolder{own, folder_opened(resolve_folder(folder, {}), own)};
   }
   // Named without the separator after it, as RA names it.
   const std::size_t end = folder.find_last_not_of('/');
@@ -165,10 +152,13 @@ Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
   // Root keeps its rights only where root alone could have changed the
   // way, which the walk that found the folder noted.
   if (access->only_roots_files && board->found.roots_only_breach) {
-    return folder_opened(unexpected(roots_only_refusal(board->found)), *access);
+    return BoardFolder{
+        *access,
+        folder_opened(unexpected(roots_only_refusal(board->found)), *access)};
   }
-  return folder_opened(open_folder_found(std::move(board->found), rules),
-                       *access);
+  return BoardFolder{
+      *access, folder_opened(open_folder_found(std::move(board->found), rules),
+                             *access)};
 }
 
 std::optional<std::string> board_user_changed(const BoardAccess& access,

@@ -392,8 +392,4 @@ Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
                       access_.user);
 }
 
-std::optional<FileStamp> HostFileSystem::stamp(const std::string& path) {
-  return stamp_found(resolve_path(path, rules_for(access_, false)));
-}
-
 }  // namespace vemo::platform

@@ -213,8 +213,6 @@ class HostOutputFile final : public OutputFile {
     forget_temporary_file();
   }
 
-  // See HostFileSystem::stamp: not told here.
-  std::optional<FileStamp> stamp() const override { return std::nullopt; }
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
@@ -275,16 +273,12 @@ std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
   return FileSystem::open_folder(path);
 }
 
-// The program's own account is the board's: opening the folder is all.
-Expected<std::unique_ptr<Folder>, std::string> open_board_folder(
-    const std::string& folder, HostFileSystem& files) {
-  return files.open_folder(folder);
-}
-
-// Only the watcher compares screens by their stamps, and it runs on Linux
-// alone; here a screen is always compared by its bytes.
-std::optional<FileStamp> HostFileSystem::stamp(const std::string&) {
-  return std::nullopt;
+// A board's files are guarded by their access lists, which the program's
+// own account already meets; there is no root to leave, and opening the
+// folder is all.
+Expected<BoardFolder, std::string> open_board_folder(const std::string& folder,
+                                                     HostFileSystem& files) {
+  return BoardFolder{BoardAccess{}, files.open_folder(folder)};
 }
 
 // A file marked read-only is refused by DeleteFile itself.

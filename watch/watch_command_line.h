@@ -12,7 +12,7 @@
 #include "platform/expected.h"
 #include "screen/screen_request.h"
 
-namespace vemo::driver {
+namespace vemo::watch {
 
 struct WatchCommand {
   enum class Action { kWatch, kHelp, kVersion };
@@ -36,7 +36,7 @@ struct WatchCommandError {
 // a "--" option is the host argument, and those after it are vemo's
 // options, case-sensitive as in vemo.
 platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
-    Arguments args);
+    driver::Arguments args);
 
 inline constexpr std::string_view kWatchUsage =
     "Usage: vemo-watch @hostname [/C<filespec>] [/NOHANDLES] [/ASC]\n"
@@ -56,4 +56,4 @@ inline constexpr std::string_view kWatchUsage =
     "SIGHUP reads everything again and rewrites every screen; SIGTERM and\n"
     "SIGINT end it once the screen in progress is in place.\n";
 
-}  // namespace vemo::driver
+}  // namespace vemo::watch

@@ -1,16 +1,16 @@
-#include "driver/watch_command_line.h"
+#include "watch/watch_command_line.h"
 
 #include <charconv>
 #include <vector>
 
 #include "dosformats/visible.h"
 
-namespace vemo::driver {
+namespace vemo::watch {
 
 using platform::unexpected;
 
 platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
-    Arguments args) {
+    driver::Arguments args) {
   constexpr std::string_view kPoll = "--poll=";
   WatchCommand command;
   std::vector<std::string_view> rest;
@@ -48,15 +48,15 @@ platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
         "no host name - vemo-watch @hostname [options] (vemo-watch --help "
         "tells more)"});
   }
-  if (!is_valid_host_argument(rest.front())) {
+  if (!driver::is_valid_host_argument(rest.front())) {
     return unexpected(
-        WatchCommandError{host_argument_slip(rest.front()) +
+        WatchCommandError{driver::host_argument_slip(rest.front()) +
                           " (it comes first; vemo-watch --help tells more)"});
   }
   command.request.host_argument = rest.front();
   command.options.assign(rest.begin() + 1, rest.end());
-  apply_option_arguments(command.options, command.request);
+  driver::apply_option_arguments(command.options, command.request);
   return command;
 }
 
-}  // namespace vemo::driver
+}  // namespace vemo::watch

@@ -1,4 +1,4 @@
-#include "driver/node_screens.h"
+#include "watch/node_screens.h"
 
 #include <chrono>
 
@@ -6,14 +6,14 @@
 #include "radata/board.h"
 #include "radata/board_path.h"
 
-namespace vemo::driver {
+namespace vemo::watch {
 namespace {
 
 // The sentence a failure is logged with: where and why, or else its fixed
 // message.
 std::string failure_text(const radata::BoardFailure& failure) {
   if (!failure.where_and_why.empty()) return failure.where_and_why;
-  return std::string(fatal_message(fatal_for(failure.problem)));
+  return std::string(driver::fatal_message(driver::fatal_for(failure.problem)));
 }
 
 // Whether a file's stamp is old enough to trust. File times tick coarsely
@@ -36,7 +36,7 @@ std::string node_prefix(int node) {
 }  // namespace
 
 NodeScreens::NodeScreens(const platform::Environment& environment,
-                         platform::FileSystem& files, Notes& log,
+                         platform::FileSystem& files, driver::Notes& log,
                          radata::SystemFolder folder,
                          screen::ScreenRequest request, FolderClaim claim)
     : environment_(environment),
@@ -82,8 +82,8 @@ std::vector<std::string> NodeScreens::refresh_all() {
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
   if (!system_folder_) system_folder_ = files_.open_folder(system_path_);
-  const auto board =
-      radata::load_board(environment_, *system_folder_, folder_, kLastNode + 1);
+  const auto board = radata::load_board(environment_, *system_folder_, folder_,
+                                        driver::kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;
@@ -103,15 +103,17 @@ std::vector<std::string> NodeScreens::refresh_all() {
       if (refused_) return interesting;
     }
   }
-  if (!told_of_more_nodes_ && board->holds_record(kLastNode + 1)) {
+  if (!told_of_more_nodes_ && board->holds_record(driver::kLastNode + 1)) {
     log_.note("USERON.BBS holds records past node " +
-              std::to_string(kLastNode) + " - screens are made for nodes " +
-              std::to_string(kFirstNode) + " to " + std::to_string(kLastNode) +
+              std::to_string(driver::kLastNode) +
+              " - screens are made for nodes " +
+              std::to_string(driver::kFirstNode) + " to " +
+              std::to_string(driver::kLastNode) +
               " only (NETADDR<node>.ANS leaves room for one digit)");
     told_of_more_nodes_ = true;
   }
   refresh_palette(*board, interesting);
-  for (int node = kFirstNode; node <= kLastNode; ++node) {
+  for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:
     // the last caller's addresses must not stay up for the next one.
     nodes_[node].served = nodes_[node].served || board->holds_record(node);
@@ -119,9 +121,9 @@ std::vector<std::string> NodeScreens::refresh_all() {
   // Each node's screen as vemo would write it now.
   std::array<std::optional<platform::Expected<screen::PreparedScreen,
                                               screen::ScreenFailure>>,
-             kLastNode + 1>
+             driver::kLastNode + 1>
       prepared;
-  for (int node = kFirstNode; node <= kLastNode; ++node) {
+  for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
     if (!nodes_[node].served) continue;
     request_.node_number = static_cast<std::int16_t>(node);
     prepared[node] = screen::prepare_address_screen(environment_, *palette_,
@@ -130,9 +132,9 @@ std::vector<std::string> NodeScreens::refresh_all() {
   // The screens that changed first (a caller logged in), so that the new
   // one is in place soonest; then the others, only checked to be still on
   // disk.
-  std::array<bool, kLastNode + 1> done{};
+  std::array<bool, driver::kLastNode + 1> done{};
   for (const bool changed : {true, false}) {
-    for (int node = kFirstNode; node <= kLastNode; ++node) {
+    for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
       if (prepared[node] && !done[node]) {
         done[node] =
             refresh_node(node, *prepared[node], *board, interesting, changed);
@@ -331,4 +333,4 @@ void NodeScreens::report(std::string& slot, const std::string& text) {
   slot = text;
 }
 
-}  // namespace vemo::driver
+}  // namespace vemo::watch

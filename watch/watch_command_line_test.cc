@@ -1,10 +1,10 @@
-#include "driver/watch_command_line.h"
+#include "watch/watch_command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace vemo::driver {
+namespace vemo::watch {
 namespace {
 
 using Action = WatchCommand::Action;
@@ -63,4 +63,4 @@ TEST(WatchCommandLine, HostOptionsAndPolling) {
 }
 
 }  // namespace
-}  // namespace vemo::driver
+}  // namespace vemo::watch

@@ -22,7 +22,7 @@
 #include "screen/screen_request.h"
 #include "screen/write_address_screen.h"
 
-namespace vemo::driver {
+namespace vemo::watch {
 
 class NodeScreens {
  public:
@@ -35,7 +35,7 @@ class NodeScreens {
   // `request` holds the host argument and the options; its node number is
   // set for each node in turn. Every line for the log goes to `log`.
   NodeScreens(const platform::Environment& environment,
-              platform::FileSystem& files, Notes& log,
+              platform::FileSystem& files, driver::Notes& log,
               radata::SystemFolder folder, screen::ScreenRequest request,
               FolderClaim claim = {});
 
@@ -130,7 +130,7 @@ class NodeScreens {
 
   const platform::Environment& environment_;
   platform::FileSystem& files_;
-  Notes& log_;
+  driver::Notes& log_;
   const radata::SystemFolder folder_;
   // Its host path as its files are reached from it.
   const std::string system_path_;
@@ -149,7 +149,7 @@ class NodeScreens {
     std::string removal_failure;
   };
   // Nodes 1 to 9 (0 unused).
-  std::array<NodeState, kLastNode + 1> nodes_;
+  std::array<NodeState, driver::kLastNode + 1> nodes_;
   bool lost_text_folder_ = false;
   FolderClaim claim_;
   std::optional<std::string> refused_;
@@ -177,4 +177,4 @@ class NodeScreens {
   std::string text_folder_path_;
 };
 
-}  // namespace vemo::driver
+}  // namespace vemo::watch

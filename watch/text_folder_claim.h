@@ -1,0 +1,46 @@
+// The watcher's claim on the text folder it writes screens into: one
+// vemo-watch per text folder (see platform/folder_lock.h). The claim holds
+// the folder's lock for as long as it lives, and takes the lock anew where
+// the folder it guards is no longer the one at the text folder's place.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "driver/notes.h"
+#include "platform/board_user.h"
+#include "platform/folder_lock.h"
+
+namespace vemo::watch {
+
+class TextFolderClaim {
+ public:
+  // Locks with the rights of `access`; says on `log` why a lock file
+  // cannot be made, once until that changes.
+  TextFolderClaim(const platform::BoardAccess& access, driver::Notes& log)
+      : access_(access), log_(log) {}
+
+  // Claims the text folder at host path `folder` before screens are
+  // written there: why they may not be (another watcher holds it), or
+  // nothing. A lock file that cannot be made (a folder the board's user
+  // may not write) is no reason to stop: it is said, and tried again at
+  // the next claim.
+  std::optional<std::string> claim(const std::string& folder);
+
+  // A folder on the way may have changed: the next claim looks again at
+  // whether the lock held still guards the folder at its place.
+  void folders_may_have_changed() { look_again_ = true; }
+
+ private:
+  const platform::BoardAccess& access_;
+  driver::Notes& log_;
+  std::unique_ptr<platform::FolderLock> lock_;
+  // The host path the lock was last found to guard.
+  std::string locked_folder_;
+  // What was last said of a lock file that could not be made.
+  std::string problem_;
+  bool look_again_ = true;
+};
+
+}  // namespace vemo::watch
