@@ -10,6 +10,7 @@
 #include "platform/standard_streams.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
+#include "radata/board_root.h"
 #include "screen/write_address_screen.h"
 
 namespace vemo::driver {
@@ -60,6 +61,129 @@ int show_plainly(PlainRequest request, platform::Console& output) {
   return output.lost_text() ? 1 : 0;
 }
 
+// Where a run that fails once it knows the text folder stands: it first
+// removes the node's earlier screen, which would show the next caller the
+// previous caller's name and addresses. With `screen_in_place` (only the
+// plain text beside it failed) the screen is the new caller's, and stays.
+struct ScreenPlace {
+  platform::Console& console;
+  const screen::ScreenRequest& request;
+  const radata::ScreenFolder& folder;
+  platform::Folder* text_folder;
+
+  [[noreturn]] void fail(Fatal fatal, std::string_view where_and_why,
+                         bool screen_in_place = false) const {
+    if (!where_and_why.empty()) show_status(console, where_and_why);
+    for (const radata::Note& removal : screen::remove_earlier_screens(
+             text_folder, folder, request, !screen_in_place)) {
+      show_status(console, removal.text);
+    }
+    driver::fail(console, fatal);
+  }
+};
+
+// The board as a run read it: its system folder, opened once, from which
+// its other files are reached, and what CONFIG.RA and USERON.BBS hold.
+struct ReadBoard {
+  radata::SystemFolder folder;
+  std::string host_path;
+  platform::BoardFolder opened;
+  radata::Board board;
+
+  radata::BoardRoot root(platform::FileSystem& files) const {
+    return radata::BoardRoot(files, opened.folder.get(), host_path);
+  }
+};
+
+// Reads the board for the request's node, or ends the run with the fixed
+// message of the step that failed.
+ReadBoard read_board(platform::Host& host, const screen::ScreenRequest& state) {
+  platform::Console& console = host.console;
+  at_step(Fatal::kRaNotSet, "reading RA");
+  auto folder = radata::locate_system_folder(host.environment);
+  if (!folder) fail(console, folder.error());
+  at_step(Fatal::kConfigUnreadable, "reading CONFIG.RA");
+  // Run by root, the board's own user from here on: before any of the
+  // board's files is opened. Both are read from the folder opened here.
+  std::string host_path = radata::folder_host_path(host.environment, *folder);
+  auto opened = host.open_board_folder(host_path);
+  if (!opened) fail(console, Fatal::kConfigUnreadable, opened.error() + "...");
+  ReadBoard read{
+      std::move(*folder), std::move(host_path), std::move(*opened), {}};
+  auto board = radata::load_board(
+      host.environment, *read.opened.folder, read.folder, state.node_number,
+      [](radata::BoardProblem reading) {
+        if (reading == radata::BoardProblem::kUseronUnreadable) {
+          at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");
+        }
+      });
+  at_step(Fatal::kBadHostname, "reading the host name");
+  if (!board) {
+    if (const auto& screen_folder = board.error().screen_folder) {
+      const auto text_folder =
+          screen::open_text_folder(host.environment, read.root(host.files),
+                                   *screen_folder, read.folder.current_drive);
+      ScreenPlace{console, state, *screen_folder, text_folder.get()}.fail(
+          fatal_for(board.error().problem), board.error().where_and_why);
+    }
+    fail(console, board.error());
+  }
+  read.board = std::move(*board);
+  return read;
+}
+
+// Makes the screen for the caller on the request's node of `read` and puts
+// it in place, or ends the run with the fixed message of the step that
+// failed; `args` for the host argument and the options after it.
+int put_screen(platform::Host& host, Arguments args,
+               screen::ScreenRequest& state, const ReadBoard& read) {
+  platform::Console& console = host.console;
+  const radata::Board& board = read.board;
+  const radata::BoardRoot root = read.root(host.files);
+  // Walked to once, for every file the run writes or removes there.
+  const auto text_folder = screen::open_text_folder(
+      host.environment, root, board.screen_folder, board.current_drive);
+  const ScreenPlace place{console, state, board.screen_folder,
+                          text_folder.get()};
+  // A lack of memory from here on is a failure like any other.
+  const std::function<void(Fatal, std::string_view)> fail_for_memory =
+      [&place](Fatal fatal, std::string_view line) { place.fail(fatal, line); };
+  fail_when_out_of_memory_with(&fail_for_memory);
+
+  if (!is_valid_host_argument(args[1])) {
+    place.fail(Fatal::kBadHostname, host_argument_slip(args[1]));
+  }
+  state.host_argument = args[1];
+  say_command_line_slips(
+      args[1], args.size() > 2 ? args.subspan(2) : Arguments(),
+      [&console](const std::string& slip) { show_status(console, slip); });
+
+  at_step(Fatal::kScreenUnwritable, "making the screen");
+  // What the console holds so far goes out before the colour file is
+  // opened: a file on a slow device (a network share) may keep the run
+  // waiting there.
+  console.flush();
+  ConsoleNotes notes(console);
+  const screen::Palette palette = screen::load_palette(
+      host.environment, root, {state.colour_file_path, board.current_drive});
+  notes.note(palette.notes);
+  const screen::PutScreen written = screen::write_address_screen(
+      host.environment, text_folder.get(), palette, state, board);
+  // The new screen is in place, or the failure below says so: a lack of
+  // memory from here on must not remove it.
+  fail_when_out_of_memory_with(nullptr);
+  notes.note(written.notes);
+  if (!written.outcome) {
+    place.fail(Fatal::kScreenUnwritable, written.outcome.error().where_and_why,
+               written.outcome.error().screen_in_place);
+  }
+  if (const auto removed = screen::remove_plain_text_left_behind(
+          text_folder.get(), board.screen_folder, state)) {
+    show_status(console, removed->text);
+  }
+  return finish(console);
+}
+
 }  // namespace
 
 int run_program(Arguments args, platform::Host& host) {
@@ -88,97 +212,8 @@ int run_program(Arguments args, platform::Host& host) {
   }
   // Taken now, as a failure from here on removes the files they name.
   apply_options(args, state);
-  at_step(Fatal::kRaNotSet, "reading RA");
-  const auto folder = radata::locate_system_folder(host.environment);
-  if (!folder) fail(console, folder.error());
-  at_step(Fatal::kConfigUnreadable, "reading CONFIG.RA");
-  // Run by root, the board's own user from here on: before any of the
-  // board's files is opened. Both are read from the folder opened here.
-  const std::string system_path =
-      radata::folder_host_path(host.environment, *folder);
-  const auto system_folder = host.open_board_folder(system_path);
-  if (!system_folder) {
-    fail(console, Fatal::kConfigUnreadable, system_folder.error() + "...");
-  }
-  // The text folder and the colour file too, where they lie in it.
-  const radata::BoardRoot root(host.files, system_folder->folder.get(),
-                               system_path);
-  const auto board = radata::load_board(
-      host.environment, *system_folder->folder, *folder, state.node_number,
-      [](radata::BoardProblem reading) {
-        if (reading == radata::BoardProblem::kUseronUnreadable) {
-          at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");
-        }
-      });
-  at_step(Fatal::kBadHostname, "reading the host name");
-  // A run that fails once it knows the text folder first removes the
-  // node's earlier screen, which would show the next caller the previous
-  // caller's name and addresses. With `screen_in_place` (only the plain
-  // text beside it failed) the screen is the new caller's, and stays.
-  const auto fail_in = [&](const radata::ScreenFolder& screen_folder,
-                           platform::Folder* text_folder, Fatal fatal,
-                           std::string_view where_and_why,
-                           bool screen_in_place = false) {
-    if (!where_and_why.empty()) show_status(console, where_and_why);
-    for (const radata::Note& removal : screen::remove_earlier_screens(
-             text_folder, screen_folder, state, !screen_in_place)) {
-      show_status(console, removal.text);
-    }
-    fail(console, fatal);
-  };
-  if (!board) {
-    if (const auto& screen_folder = board.error().screen_folder) {
-      const auto text_folder = screen::open_text_folder(
-          host.environment, root, *screen_folder, folder->current_drive);
-      fail_in(*screen_folder, text_folder.get(),
-              fatal_for(board.error().problem), board.error().where_and_why);
-    }
-    fail(console, board.error());
-  }
-  // Walked to once, for every file the run writes or removes there.
-  const auto text_folder = screen::open_text_folder(
-      host.environment, root, board->screen_folder, board->current_drive);
-  // A lack of memory from here on is a failure like any other.
-  const std::function<void(Fatal, std::string_view)> fail_for_memory =
-      [&](Fatal fatal, std::string_view line) {
-        fail_in(board->screen_folder, text_folder.get(), fatal, line);
-      };
-  fail_when_out_of_memory_with(&fail_for_memory);
-
-  if (!is_valid_host_argument(args[1])) {
-    fail_in(board->screen_folder, text_folder.get(), Fatal::kBadHostname,
-            host_argument_slip(args[1]));
-  }
-  state.host_argument = args[1];
-  say_command_line_slips(
-      args[1], args.size() > 2 ? args.subspan(2) : Arguments(),
-      [&console](const std::string& slip) { show_status(console, slip); });
-
-  at_step(Fatal::kScreenUnwritable, "making the screen");
-  // What the console holds so far goes out before the colour file is
-  // opened: a file on a slow device (a network share) may keep the run
-  // waiting there.
-  console.flush();
-  ConsoleNotes notes(console);
-  const screen::Palette palette = screen::load_palette(
-      host.environment, root, {state.colour_file_path, board->current_drive});
-  notes.note(palette.notes);
-  const screen::PutScreen written = screen::write_address_screen(
-      host.environment, text_folder.get(), palette, state, *board);
-  // The new screen is in place, or the failure below says so: a lack of
-  // memory from here on must not remove it.
-  fail_when_out_of_memory_with(nullptr);
-  notes.note(written.notes);
-  if (!written.outcome) {
-    fail_in(board->screen_folder, text_folder.get(), Fatal::kScreenUnwritable,
-            written.outcome.error().where_and_why,
-            written.outcome.error().screen_in_place);
-  }
-  if (const auto removed = screen::remove_plain_text_left_behind(
-          text_folder.get(), board->screen_folder, state)) {
-    show_status(console, removed->text);
-  }
-  return finish(console);
+  const ReadBoard read = read_board(host, state);
+  return put_screen(host, args, state, read);
 }
 
 }  // namespace vemo::driver
