@@ -1,6 +1,7 @@
 // Linux: inotify on the folders of the files (a file replaced by a rename
 // or deleted and created again is a new inode, which a watch on the file
 // itself would lose), signalfd for the signals, and poll() on both.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -15,36 +16,24 @@
 #include <cstring>
 #include <map>
 
-#include "platform/case_insensitive_path.h"
 #include "platform/change_waiter.h"
+#include "platform/linux/resolve_path.h"
 
 namespace vemo::platform {
 namespace {
 
-std::string folded(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool is_folder(const std::string& path) {
+// Whether `name` in the folder open at `folder` is a link now.
+bool is_link_in(const Descriptor& folder, const char* name) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return fstatat(folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(info.st_mode);
 }
 
-bool is_link(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-// Splits `path` into its folder and its last name; "x" is in ".".
-std::pair<std::string, std::string> split(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  if (slash == 0) return {"/", path.substr(1)};
-  return {path.substr(0, slash), path.substr(slash + 1)};
+// The path through which the kernel reaches what `folder` holds open: a
+// watch is added on the very folder a walk judged, not on a second look
+// by name.
+std::string path_of_descriptor(const Descriptor& folder) {
+  return "/proc/self/fd/" + std::to_string(folder.get());
 }
 
 // What a watch on a folder waits for: a name in it written, made, removed,
@@ -130,7 +119,7 @@ class HostChangeWaiter final : public ChangeWaiter {
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     if (events_ < 0) {
       // Polling: each look compares the files' stamps with these.
-      look_at(std::move(sorted));
+      look_at(sorted);
       return {};
     }
     // The same files, and nothing seen since that could have moved them,
@@ -138,53 +127,21 @@ class HostChangeWaiter final : public ChangeWaiter {
     // every path again costs more than the rest of a change.
     if (sorted == watched_files_ && !rewatch_ && !falling_back_) return {};
     rewatch_ = false;
-    std::map<std::string, Names> wanted;
-    const auto want = [&](const std::string& file, NameKind kind) {
-      auto [folder, name] = split(file);
-      while (!is_folder(folder) && folder != "/" && folder != ".") {
-        std::tie(folder, name) = split(folder);
-        kind = NameKind::kFolder;
-      }
-      add_name(wanted[folder], folded(name), kind);
-    };
-    for (const std::string& file : sorted) {
-      if (file.ends_with('/') && file.size() > 1) {
-        // Any name in the folder: kept as the empty name.
-        const std::string folder =
-            resolve_case_insensitive(file.substr(0, file.size() - 1));
-        if (is_folder(folder)) {
-          add_name(wanted[folder], "", NameKind::kFile);
-        } else {
-          want(folder, NameKind::kFolder);
-        }
-        continue;
-      }
-      const std::string found = resolve_case_insensitive(file);
-      const NameKind kind =
-          is_folder(found) ? NameKind::kFolder : NameKind::kFile;
-      want(found, kind);
-      // A file reached through a link is written where the link leads:
-      // that folder is watched too.
-      if (char* target = realpath(found.c_str(), nullptr)) {
-        if (found != target) want(target, kind);
-        free(target);
-      }
-    }
-    // Every folder on the way to them too, for the next name's moves and
-    // removals: a folder two levels above RA exchanged for another user's
-    // tree fires nothing in the folders of the files themselves.
-    watch_the_way(wanted);
+    std::map<FolderId, Wanted> wanted;
+    for (const std::string& file : sorted) want_path(wanted, file);
     Watching watching;
     std::map<int, Watched> watched;
     falling_back_ = false;
-    for (const auto& [folder, names] : wanted) {
+    for (const auto& [id, folder] : wanted) {
       const int wd =
-          folder == unwatchable_
+          folder.path == unwatchable_
               ? (errno = ENOSPC, -1)
-              : inotify_add_watch(events_, folder.c_str(), events_for(names));
+              : inotify_add_watch(
+                    events_, path_of_descriptor(*folder.descriptor).c_str(),
+                    events_for(folder.names));
       if (wd < 0) {
         // Looked at every so often instead, until a watch can be added.
-        watching.problem = "cannot watch " + folder + " - " +
+        watching.problem = "cannot watch " + folder.path + " - " +
                            std::strerror(errno) + " - looking every " +
                            std::to_string(fallback_milliseconds()) +
                            " ms instead";
@@ -192,10 +149,10 @@ class HostChangeWaiter final : public ChangeWaiter {
         continue;
       }
       watching.newly_watched = watching.newly_watched || !watched_.contains(wd);
-      // Two paths to one folder (one through a link) share its watch.
       Watched& entry = watched[wd];
-      entry.folder = folder;
-      for (const auto& [name, kind] : names) add_name(entry.names, name, kind);
+      entry.folder = folder.descriptor;
+      entry.path = folder.path;
+      entry.names = folder.names;
     }
     for (const auto& [wd, unused] : watched_) {
       if (!watched.contains(wd)) inotify_rm_watch(events_, wd);
@@ -207,7 +164,7 @@ class HostChangeWaiter final : public ChangeWaiter {
   }
 
   void moved_in_by_caller(const std::vector<std::string>& paths) override {
-    for (const std::string& path : paths) own_moves_.push_back(folded(path));
+    for (const std::string& path : paths) own_moves_.push_back(fold_case(path));
   }
 
   Wake wait(std::optional<int> timeout_milliseconds) override {
@@ -277,9 +234,63 @@ class HostChangeWaiter final : public ChangeWaiter {
 
  private:
   struct Watched {
-    std::string folder;
+    std::shared_ptr<const Descriptor> folder;
+    std::string path;  // as walked, for the log and the caller's moves
     Names names;
   };
+
+  // A folder by the file it is, so that two paths to it (one through a
+  // link) share one watch, with every name of interest in it.
+  using FolderId = std::pair<dev_t, ino_t>;
+  struct Wanted {
+    std::shared_ptr<const Descriptor> descriptor;
+    std::string path;
+    Names names;
+  };
+
+  // Adds what a change to `file` shows in: the name of each step of the
+  // walk to it, in the folder it was looked up in; the last as the file
+  // itself (or the folder it names, or, where the walk stopped at a
+  // missing folder, that folder), the others as the way to it. A file
+  // reached through a link is watched at the link and where it leads. A
+  // path that ends in a separator stands for any name in that folder.
+  static void want_path(std::map<FolderId, Wanted>& wanted,
+                        const std::string& file) {
+    const bool any_name = file.size() > 1 && file.ends_with('/');
+    const std::vector<PassedName> passed =
+        trace_path(any_name ? file.substr(0, file.size() - 1) : file, {});
+    // Whether the path ends in a folder (the walk lists it last, unnamed).
+    const bool ends_in_folder = !passed.empty() && passed.back().name.empty();
+    for (const PassedName& step : passed) {
+      if (step.name.empty()) {
+        // The folder the walk ended in: any name in it, where asked.
+        if (any_name) want(wanted, step, "", NameKind::kFile);
+        continue;
+      }
+      using Found = PassedName::Found;
+      NameKind kind = NameKind::kWay;
+      if (step.found == Found::kMissing) {
+        // A missing folder on the way, or a missing text folder, is looked
+        // for as a folder; a missing file as the file.
+        kind = step.last && !any_name ? NameKind::kFile : NameKind::kFolder;
+      } else if (step.last) {
+        kind = ends_in_folder ? NameKind::kFolder : NameKind::kFile;
+      }
+      want(wanted, step, fold_case(step.name), kind);
+    }
+  }
+
+  static void want(std::map<FolderId, Wanted>& wanted, const PassedName& step,
+                   const std::string& name, NameKind kind) {
+    struct stat info {};
+    if (fstat(step.folder->get(), &info) != 0) return;
+    Wanted& folder = wanted[{info.st_dev, info.st_ino}];
+    if (!folder.descriptor) {
+      folder.descriptor = step.folder;
+      folder.path = step.folder_path;
+    }
+    add_name(folder.names, name, kind);
+  }
 
   // Reads every queued event and tells what they concern: a file of
   // interest, or a folder on the way (a watched folder itself, a folder
@@ -308,7 +319,7 @@ class HostChangeWaiter final : public ChangeWaiter {
           if ((event->mask & IN_ATTRIB) != 0) at_least(Relevance::kFolders);
           continue;
         }
-        const auto named = folder.names.find(folded(event->name));
+        const auto named = folder.names.find(fold_case(event->name));
         if (named == folder.names.end()) {
           if (folder.names.contains("") && event->name[0] != '.') {
             at_least(Relevance::kFiles);
@@ -321,8 +332,9 @@ class HostChangeWaiter final : public ChangeWaiter {
         }
         // The caller's own screen renamed into place: one such move.
         if ((event->mask & IN_MOVED_TO) != 0) {
-          const auto own = std::find(own_moves_.begin(), own_moves_.end(),
-                                     folded(folder.folder + "/" + event->name));
+          const auto own =
+              std::find(own_moves_.begin(), own_moves_.end(),
+                        fold_case(folder.path + "/" + event->name));
           if (own != own_moves_.end()) {
             own_moves_.erase(own);
             continue;
@@ -332,26 +344,12 @@ class HostChangeWaiter final : public ChangeWaiter {
         // A file made anew or renamed into place may be a link, whose
         // target's folder must be watched as well.
         if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0 &&
-            is_link(folder.folder + "/" + event->name)) {
+            is_link_in(*folder.folder, event->name)) {
           rewatch_ = true;
         }
       }
     }
     return relevance;
-  }
-
-  // Adds each folder above those of `wanted`, up to the root, with the
-  // name of the next folder down as a folder of interest.
-  static void watch_the_way(std::map<std::string, Names>& wanted) {
-    std::vector<std::string> folders;
-    for (const auto& [folder, names] : wanted) folders.push_back(folder);
-    for (std::string folder : folders) {
-      while (folder != "/" && folder != "." && folder.starts_with('/')) {
-        auto [above, name] = split(folder);
-        add_name(wanted[above], folded(name), NameKind::kWay);
-        folder = above;
-      }
-    }
   }
 
   // What tells one state of a path from another without reading it: its
@@ -360,20 +358,29 @@ class HostChangeWaiter final : public ChangeWaiter {
     bool there = false;
     dev_t device = 0;
     ino_t inode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
     off_t size = 0;
     std::int64_t modified = 0, changed = 0;
     bool operator==(const Stamp&) const = default;
   };
 
-  static Stamp stamp_of(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return {};
-    return {true,
-            info.st_dev,
-            info.st_ino,
-            info.st_size,
-            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
-            info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec};
+  // The stamp of what a call that gave `result` found: everything, or
+  // for a folder on the way only which folder it is and whose, as files
+  // coming and going in it (in /tmp, say) change nothing on the way.
+  static Stamp stamp_of(int result, const struct stat& info, bool times) {
+    if (result != 0) return {};
+    Stamp stamp{true,        info.st_dev, info.st_ino,
+                info.st_uid, info.st_gid, info.st_mode};
+    if (times) {
+      stamp.size = info.st_size;
+      stamp.modified =
+          info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
+      stamp.changed =
+          info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
+    }
+    return stamp;
   }
 
   // Whether every stamp is old enough to trust: file times tick coarsely
@@ -392,34 +399,46 @@ class HostChangeWaiter final : public ChangeWaiter {
     });
   }
 
-  // The stamps of the files looked at and of their folders. A name missing
-  // as written is looked for in other letter cases only where its folder
-  // changed since the last look, so that a folder of many entries is
-  // listed once for each change, not at every look.
-  std::vector<Stamp> stamps_now() {
+  // The stamps of every folder on the way to the files looked at, as the
+  // last walks found them, and of each name in them. Only a change to one
+  // of them has the files walked to again, so that a folder of many
+  // entries is listed (for a name in another letter case) once for each
+  // change, not at every look.
+  std::vector<Stamp> stamps_now() const {
     std::vector<Stamp> stamps;
-    for (const std::string& file : looked_at_) {
-      const auto [folder, name] = split(file);
-      const Stamp folder_stamp = stamp_of(folder);
-      stamps.push_back(folder_stamp);
-      if (name.empty()) continue;  // any name in the folder
-      Found& found = found_[file];
-      if (!found.known || found.folder != folder_stamp) {
-        found = {true, folder_stamp, resolve_case_insensitive(file)};
+    for (const PassedName& step : looked_at_) {
+      const int folder = step.folder->get();
+      struct stat info {};
+      const bool on_the_way = !step.name.empty() && !step.last &&
+                              step.found != PassedName::Found::kMissing;
+      if (on_the_way) {
+        stamps.push_back(stamp_of(
+            fstatat(folder, step.name.c_str(), &info, AT_SYMLINK_NOFOLLOW),
+            info, false));
+        continue;
       }
-      stamps.push_back(stamp_of(found.path));
+      // The folder that holds a file of interest, or is of interest: a
+      // name made there may be the file in another letter case.
+      stamps.push_back(stamp_of(fstat(folder, &info), info, true));
+      if (step.name.empty()) continue;
+      stamps.push_back(
+          stamp_of(fstatat(folder, step.name.c_str(), &info, 0), info, true));
     }
     return stamps;
   }
 
-  // From now on the looks compare the stamps of `files` with the ones they
-  // have now.
-  void look_at(std::vector<std::string> files) {
-    looked_at_ = std::move(files);
-    std::erase_if(found_, [this](const auto& entry) {
-      return !std::binary_search(looked_at_.begin(), looked_at_.end(),
-                                 entry.first);
-    });
+  // From now on the looks compare the stamps of the way to `files` with the
+  // ones they have now.
+  void look_at(const std::vector<std::string>& files) {
+    looked_at_.clear();
+    for (const std::string& file : files) {
+      const bool any_name = file.size() > 1 && file.ends_with('/');
+      std::vector<PassedName> passed =
+          trace_path(any_name ? file.substr(0, file.size() - 1) : file, {});
+      looked_at_.insert(looked_at_.end(),
+                        std::make_move_iterator(passed.begin()),
+                        std::make_move_iterator(passed.end()));
+    }
     stamps_ = stamps_now();
   }
 
@@ -438,16 +457,10 @@ class HostChangeWaiter final : public ChangeWaiter {
   bool rewatch_ = true;
   // The files of the last watch(), sorted, each once.
   std::vector<std::string> watched_files_;
-  // Polling (or falling back): the files looked at, their stamps at the
-  // last look, and where each was found, with its folder's stamp then.
-  struct Found {
-    bool known = false;
-    Stamp folder;
-    std::string path;
-  };
-  std::vector<std::string> looked_at_;
+  // Polling (or falling back): each name the walks to the files looked
+  // at passed, and their stamps at the last look.
+  std::vector<PassedName> looked_at_;
   std::vector<Stamp> stamps_;
-  std::map<std::string, Found> found_;
   // The caller's own renames into place, in small letters, for the next
   // wait().
   std::vector<std::string> own_moves_;

@@ -254,6 +254,10 @@ struct Walk {
   std::size_t shown_end = 0;
   Steps steps;
   int links = 0;
+  // Where asked (trace_path), every name looked up, with the path of the
+  // folder it was looked up in as walked, built by appending.
+  std::vector<PassedName>* passed = nullptr;
+  std::string walked_path;
   std::optional<Resolved::Breach> roots_only;
 
   FileError refusal(int error) const {
@@ -286,6 +290,7 @@ std::optional<FileError> Walk::start_at(const char* start) {
   }
   folder = std::make_shared<const Descriptor>(std::move(opened));
   folder_owner = info.st_uid;
+  walked_path = start;
   if (auto refused = refused_by_rules(rules, info, shown, start)) {
     return refused;
   }
@@ -322,6 +327,15 @@ Expected<Resolved, FileError> Walk::on() {
     Descriptor object;
     struct stat info {};
     const int failed = open_step(folder->get(), step, shown, object, info);
+    if (passed != nullptr && (failed == 0 || failed == ENOENT)) {
+      using Found = PassedName::Found;
+      passed->push_back({folder, walked_path, step.name,
+                         failed != 0             ? Found::kMissing
+                         : S_ISLNK(info.st_mode) ? Found::kLink
+                         : S_ISDIR(info.st_mode) ? Found::kFolder
+                                                 : Found::kOther,
+                         last});
+    }
     if (failed == ENOENT) {
       if (last || rules.stop_at_missing) {
         return result(std::move(step), Descriptor(), std::nullopt);
@@ -365,6 +379,8 @@ Expected<Resolved, FileError> Walk::on() {
     }
     folder = std::make_shared<const Descriptor>(std::move(object));
     folder_owner = info.st_uid;
+    if (walked_path != "/") walked_path += '/';
+    walked_path += step.name;
   }
   // Nothing but separators: the root or the working folder itself.
   return unexpected(refusal(EISDIR));
@@ -428,6 +444,40 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
   }
   push_names(walk.steps, path, false);
   return walk.on();
+}
+
+std::vector<PassedName> trace_path(const std::string& path,
+                                   const ResolveRules& rules) {
+  std::vector<PassedName> passed;
+  ResolveRules tracing = rules;
+  tracing.follow_last_link = true;
+  tracing.stop_at_missing = true;
+  Walk walk(tracing);
+  walk.shown = path;
+  walk.passed = &passed;
+  const bool absolute = path.starts_with('/');
+  walk.shown_end = absolute ? 1 : 0;
+  if (walk.start_at(absolute ? "/" : ".")) return {};
+  push_names(walk.steps, path, false);
+  auto found = walk.on();
+  // A walk refused on the way still tells what it passed, where a change
+  // may mend it.
+  if (!found) return passed;
+  if (found->info && S_ISDIR(found->info->st_mode) && !passed.empty()) {
+    std::string folder_path = passed.back().folder_path;
+    if (folder_path != "/") folder_path += '/';
+    folder_path += found->name;
+    passed.push_back(
+        {std::make_shared<const Descriptor>(std::move(found->object)),
+         std::move(folder_path), "", PassedName::Found::kFolder, true});
+  }
+  return passed;
+}
+
+std::string fold_case(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = folded(c);
+  return out;
 }
 
 Expected<Resolved, FileError> resolve_at(const OpenFolder& start,

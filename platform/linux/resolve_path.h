@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/expected.h"
 #include "platform/file_error.h"
@@ -131,6 +132,35 @@ Expected<OpenFolder, FileError> open_folder_found(Resolved found,
 // the working folder itself.
 Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
                                                const ResolveRules& rules);
+
+// One name a walk looked up, and the folder it looked it up in: what a
+// program that waits for changes to the path watches.
+struct PassedName {
+  std::shared_ptr<const Descriptor> folder;
+  // The folder's path as walked (through links' targets), without the
+  // separator after it; "/" for the root.
+  std::string folder_path;
+  // The name in the letter case found on disk, or as given where missing;
+  // empty for a folder the walk ended in, which it lists last.
+  std::string name;
+  enum class Found { kMissing, kFolder, kLink, kOther };
+  Found found = Found::kMissing;
+  // Whether it is the last name of the path (or of a link's target that
+  // ends it), rather than a folder on the way.
+  bool last = false;
+};
+
+// Walks `path` as resolve_path does with links followed, stopping where a
+// name is missing, and lists every name it looked up on the way in order;
+// where it ends in a folder, that folder comes last, with no name. Where
+// the walk was refused, what it passed until then; empty where it could
+// not start.
+std::vector<PassedName> trace_path(const std::string& path,
+                                   const ResolveRules& rules);
+
+// `name` with the letters A to Z made small: how names are matched
+// regardless of case, as DOS matches them.
+std::string fold_case(std::string_view name);
 
 // Why `rules` refuse the object whose status is `info`, reached at `at`
 // on the way along `shown`, if they do: the one predicate of the walk,

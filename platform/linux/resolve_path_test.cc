@@ -84,6 +84,43 @@ TEST(ResolvePath, TheLinkRuleDoesNotDependOnWhatRanBefore) {
   EXPECT_EQ(*second, "second");
 }
 
+// Each name found in any letter case, the first in byte order where
+// several match and the one as written where it exists; a new name keeps
+// its case, and separators and dots stay where they are in the shown path.
+TEST(ResolvePath, ShowsEachNameAsFoundOnDisk) {
+  const testing::TemporaryDirectory dir;
+  dir.write("Ra/config.ra", "x");
+  dir.write("Ra/Txt/keep", "x");
+  dir.write("twice/Name", "x");
+  dir.write("twice/NAME", "x");
+  dir.write("twice/name", "x");
+  ResolveRules nearest;
+  nearest.follow_last_link = false;
+  nearest.stop_at_missing = true;
+  const std::string root = dir.path().string();
+  const struct {
+    std::string written, shown;
+  } cases[] = {
+      {"/RA/CONFIG.RA", "/Ra/config.ra"},
+      {"/Ra/config.ra", "/Ra/config.ra"},
+      {"/ra/TXT/NETADDR1.ANS", "/Ra/Txt/NETADDR1.ANS"},
+      {"/RA//CONFIG.RA", "/Ra//config.ra"},
+      {"/RA/./CONFIG.RA", "/Ra/./config.ra"},
+      {"/TWICE/nAmE", "/twice/NAME"},
+      {"/TWICE/name", "/twice/name"},
+      {"/NOPE/RA/CONFIG.RA", "/NOPE/RA/CONFIG.RA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const auto found = resolve_path(root + c.written, nearest);
+    ASSERT_TRUE(found) << describe(found.error());
+    EXPECT_EQ(found->shown, root + c.shown);
+  }
+  const auto relative = resolve_path("no-such-dir/X", nearest);
+  ASSERT_TRUE(relative);
+  EXPECT_EQ(relative->shown, "no-such-dir/X");
+}
+
 // A folder opened once is where its files come from: one moved away and
 // made anew under its name after it was opened changes nothing. One that
 // could not be opened says why for each file, as a walk to that file says.
