@@ -341,6 +341,21 @@ class HostFolder final : public Folder {
     return remove_found(walk_to(name, rules_for(access_, false)), access_.user);
   }
   std::optional<FileStamp> stamp(std::string_view name) override {
+    // A name in this folder as written is looked at in one call, which a
+    // watcher makes for every screen at every change; the walk finds it
+    // in another letter case, or the way to a path.
+    if (opened_ && name.find('/') == std::string_view::npos && name != "." &&
+        name != "..") {
+      struct stat info {};
+      const std::string as_written(name);
+      if (fstatat(opened_->descriptor->get(), as_written.c_str(), &info,
+                  AT_SYMLINK_NOFOLLOW) == 0) {
+        const bool refused = access_.only_roots_files && info.st_uid != 0;
+        if (!S_ISREG(info.st_mode) || refused) return std::nullopt;
+        return stamp_of(info);
+      }
+      if (errno != ENOENT) return std::nullopt;
+    }
     return stamp_found(walk_to(name, rules_for(access_, false)));
   }
 
