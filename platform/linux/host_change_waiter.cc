@@ -427,19 +427,29 @@ class HostChangeWaiter final : public ChangeWaiter {
     return stamps;
   }
 
-  // From now on the looks compare the stamps of the way to `files` with the
-  // ones they have now.
+  // From now on the looks compare the stamps of the way to `files` with
+  // the ones they had when the last change was seen, where the walks pass
+  // the same names as then: a change made while the caller read the files
+  // is then seen at the next look. Elsewhere, with the ones they have now.
   void look_at(const std::vector<std::string>& files) {
-    looked_at_.clear();
+    std::vector<PassedName> traced;
     for (const std::string& file : files) {
       const bool any_name = file.size() > 1 && file.ends_with('/');
       std::vector<PassedName> passed =
           trace_path(any_name ? file.substr(0, file.size() - 1) : file, {});
-      looked_at_.insert(looked_at_.end(),
-                        std::make_move_iterator(passed.begin()),
-                        std::make_move_iterator(passed.end()));
+      traced.insert(traced.end(), std::make_move_iterator(passed.begin()),
+                    std::make_move_iterator(passed.end()));
     }
-    stamps_ = stamps_now();
+    const auto same_name = [](const PassedName& a, const PassedName& b) {
+      return a.folder_path == b.folder_path && a.name == b.name &&
+             a.found == b.found;
+    };
+    const bool same_way =
+        !stamps_.empty() &&
+        std::equal(traced.begin(), traced.end(), looked_at_.begin(),
+                   looked_at_.end(), same_name);
+    looked_at_ = std::move(traced);
+    if (!same_way) stamps_ = stamps_now();
   }
 
   int fallback_milliseconds() const {

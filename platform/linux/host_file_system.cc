@@ -177,12 +177,21 @@ std::string temporary_name(const std::string& name) {
   return temporary;
 }
 
-// How the rights in use walk a board's paths.
+// How the rights in use walk a board's paths: to a file, whose object
+// the walk need not open, as it is opened by its name and judged then.
 ResolveRules rules_for(const BoardAccess& access, bool follow_last_link) {
   ResolveRules rules;
   rules.trust = access.only_roots_files ? Trust::kRootsOnly : Trust::kOwnRights;
   rules.follow_last_link = follow_last_link;
+  rules.open_last = false;
   rules.user = access.user;
+  return rules;
+}
+
+// The same to a folder, which is held open to walk on from.
+ResolveRules folder_rules(const BoardAccess& access) {
+  ResolveRules rules = rules_for(access, true);
+  rules.open_last = true;
   return rules;
 }
 
@@ -322,7 +331,7 @@ class HostFolder final : public Folder {
       : opened_(std::move(opened)), access_(std::move(access)) {}
 
   std::unique_ptr<Folder> open_folder(std::string_view path) override {
-    const ResolveRules rules = rules_for(access_, true);
+    const ResolveRules rules = folder_rules(access_);
     auto found = walk_to(path, rules);
     if (!found) return folder_opened(unexpected(found.error()), access_);
     return folder_opened(open_folder_found(std::move(*found), rules), access_);
@@ -387,7 +396,7 @@ HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
 std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
-  return folder_opened(resolve_folder(path, rules_for(access_, true)), access_);
+  return folder_opened(resolve_folder(path, folder_rules(access_)), access_);
 }
 
 Expected<std::unique_ptr<InputFile>, FileError>

@@ -93,29 +93,40 @@ std::optional<std::string> entry_ignoring_case(int folder,
 // Opens `step` in `folder` as itself, trying the other letter case where
 // the name is not there as written; the name found goes into `step` and
 // `shown`. Returns 0 or an errno value.
+// With `open`, opens `step` in `folder` as itself into `object`; without,
+// only looks at it (for a last name whose object the caller does not
+// need, with the process's own rights, where nothing depends on judging
+// that very object). Tries the other letter case where the name is not
+// there as written; the name found goes into `step` and `shown`. Returns
+// 0 or an errno value.
 int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
-              struct stat& info) {
-  object = Descriptor(openat(folder, step.name.c_str(), kStepFlags));
-  if (!object.is_open()) {
-    const int error = errno;
-    if (error != ENOENT || is_dot_name(step.name)) return error;
-    const auto entry = entry_ignoring_case(folder, step.name);
-    if (!entry) return ENOENT;
-    object = Descriptor(openat(folder, entry->c_str(), kStepFlags));
-    if (!object.is_open()) return errno;
-    if (step.shown_at != std::string::npos) {
-      shown.replace(step.shown_at, step.name.size(), *entry);
-    }
-    step.name = *entry;
+              struct stat& info, bool open = true) {
+  const auto reach = [&](const char* name) {
+    if (!open) return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+    object = Descriptor(openat(folder, name, kStepFlags));
+    return object.is_open() && fstat(object.get(), &info) == 0;
+  };
+  if (reach(step.name.c_str())) return 0;
+  const int error = errno;
+  if (error != ENOENT || is_dot_name(step.name)) return error;
+  const auto entry = entry_ignoring_case(folder, step.name);
+  if (!entry) return ENOENT;
+  if (!reach(entry->c_str())) return errno;
+  if (step.shown_at != std::string::npos) {
+    shown.replace(step.shown_at, step.name.size(), *entry);
   }
-  return fstat(object.get(), &info) == 0 ? 0 : errno;
+  step.name = *entry;
+  return 0;
 }
 
-// The target of the link open at `link`, read from that very object.
-std::optional<std::string> link_target(int link, const struct stat& info) {
+// The target of the link `name` in `folder` (or, with an empty name, of
+// the link open at `folder` itself, read from that very object).
+std::optional<std::string> link_target(int folder, const std::string& name,
+                                       const struct stat& info) {
   std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
   while (true) {
-    const ssize_t length = readlinkat(link, "", target.data(), target.size());
+    const ssize_t length =
+        readlinkat(folder, name.c_str(), target.data(), target.size());
     if (length < 0) return std::nullopt;
     // A target that fills the buffer may have been cut short.
     if (static_cast<std::size_t>(length) < target.size()) {
@@ -326,7 +337,12 @@ Expected<Resolved, FileError> Walk::on() {
     }
     Descriptor object;
     struct stat info {};
-    const int failed = open_step(folder->get(), step, shown, object, info);
+    // Where the caller needs no object at the last name and the kernel
+    // judges every access, the name is only looked at.
+    const bool look_only =
+        last && !rules.open_last && rules.trust == Trust::kOwnRights;
+    const int failed =
+        open_step(folder->get(), step, shown, object, info, !look_only);
     if (passed != nullptr && (failed == 0 || failed == ENOENT)) {
       using Found = PassedName::Found;
       passed->push_back({folder, walked_path, step.name,
@@ -353,7 +369,9 @@ Expected<Resolved, FileError> Walk::on() {
     note_roots_only(info);
     if (S_ISLNK(info.st_mode) && (!last || rules.follow_last_link)) {
       if (++links > kMaxLinks) return unexpected(refusal(ELOOP));
-      const auto target = link_target(object.get(), info);
+      const auto target = look_only
+                              ? link_target(folder->get(), step.name, info)
+                              : link_target(object.get(), "", info);
       if (!target) return unexpected(refusal(errno));
       if (target->starts_with('/')) {
         if (auto failed_start = start_at("/")) {
@@ -410,7 +428,8 @@ std::optional<Resolved> walk_by_kernel(const std::string& path,
   std::string shown = path;
   Descriptor object;
   struct stat info {};
-  const int failed = open_step(folder.get(), step, shown, object, info);
+  const int failed =
+      open_step(folder.get(), step, shown, object, info, rules.open_last);
   if (failed != 0 && failed != ENOENT) return std::nullopt;
   if (failed == 0 && S_ISLNK(info.st_mode) && rules.follow_last_link) {
     return std::nullopt;
