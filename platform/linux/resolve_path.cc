@@ -337,10 +337,12 @@ Expected<Resolved, FileError> Walk::on() {
     }
     Descriptor object;
     struct stat info {};
-    // Where the caller needs no object at the last name and the kernel
-    // judges every access, the name is only looked at.
+    // Where the caller needs no object at the last name, it is only looked
+    // at: with the process's own rights the kernel judges every access, and
+    // in root's folders that only root may write nobody else can swap it.
+    // Choosing whose rights to use, the object itself is judged.
     const bool look_only =
-        last && !rules.open_last && rules.trust == Trust::kOwnRights;
+        last && !rules.open_last && rules.trust != Trust::kRootsLinks;
     const int failed =
         open_step(folder->get(), step, shown, object, info, !look_only);
     if (passed != nullptr && (failed == 0 || failed == ENOENT)) {

@@ -59,9 +59,9 @@ struct ResolveRules {
   // no object.
   bool stop_at_missing = false;
   // Whether what stands at the last name is opened for the caller
-  // (Resolved::object), or, with the process's own rights, only looked at:
-  // a file is then opened by its name in the folder that holds it, and
-  // judged on what was opened.
+  // (Resolved::object), or (but under kRootsLinks) only looked at: a file
+  // is then opened by its name in the folder that holds it, and judged on
+  // what was opened.
   bool open_last = true;
   // The user whose rights are in use, whom a refusal names; empty for the
   // process's own.
