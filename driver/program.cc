@@ -111,7 +111,7 @@ ReadBoard read_board(platform::Host& host, const screen::ScreenRequest& state) {
   ReadBoard read{
       std::move(*folder), std::move(host_path), std::move(*opened), {}};
   auto board = radata::load_board(
-      host.environment, *read.opened.folder, read.folder, state.node_number,
+      *read.opened.folder, read.folder, state.node_number,
       [](radata::BoardProblem reading) {
         if (reading == radata::BoardProblem::kUseronUnreadable) {
           at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");

@@ -72,18 +72,18 @@ Board decode_board(std::string_view ra, std::string_view config,
 }
 
 platform::Expected<Board, BoardFailure> load_board(
-    const platform::Environment& environment, platform::Folder& folder,
-    const SystemFolder& system, int last_node, void (*reading)(BoardProblem)) {
+    platform::Folder& folder, const SystemFolder& system, int last_node,
+    void (*reading)(BoardProblem)) {
   if (reading != nullptr) reading(BoardProblem::kConfigUnreadable);
   const auto config = read_board_file(
-      folder, file_in(environment, system, "CONFIG.RA"), kConfigBytesUsed);
+      folder, BoardFile{system.dos_path, "CONFIG.RA", {}}, kConfigBytesUsed);
   if (!config) {
     return unexpected(
         BoardFailure{BoardProblem::kConfigUnreadable, config.error()});
   }
   if (reading != nullptr) reading(BoardProblem::kUseronUnreadable);
   const auto useron =
-      read_board_file(folder, file_in(environment, system, "USERON.BBS"),
+      read_board_file(folder, BoardFile{system.dos_path, "USERON.BBS", {}},
                       useron_bytes_used(last_node));
   if (!useron) {
     return unexpected(BoardFailure{

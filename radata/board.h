@@ -46,8 +46,7 @@ Board decode_board(std::string_view ra, std::string_view config,
 // and read.
 // `reading`, where given, is told which of the two files is read next.
 platform::Expected<Board, BoardFailure> load_board(
-    const platform::Environment& environment, platform::Folder& folder,
-    const SystemFolder& system, int last_node,
+    platform::Folder& folder, const SystemFolder& system, int last_node,
     void (*reading)(BoardProblem) = nullptr);
 
 }  // namespace vemo::radata

@@ -21,9 +21,10 @@ class BoardRoot {
   // `system` is the system folder opened at `host_path` (which ends in
   // its separator, see folder_host_path); without one, every file is
   // reached by its path.
+  // The path is the caller's, who keeps it for as long as this lives.
   BoardRoot(platform::FileSystem& files, platform::Folder* system = nullptr,
-            std::string host_path = "")
-      : files_(files), system_(system), host_path_(std::move(host_path)) {}
+            std::string_view host_path = "")
+      : files_(files), system_(system), host_path_(host_path) {}
 
   // The folder at `host_path`, ending in its separator.
   std::unique_ptr<platform::Folder> open_folder(
@@ -41,7 +42,7 @@ class BoardRoot {
 
   platform::FileSystem& files_;
   platform::Folder* system_;
-  std::string host_path_;
+  std::string_view host_path_;
 };
 
 }  // namespace vemo::radata

@@ -82,8 +82,8 @@ std::vector<std::string> NodeScreens::refresh_all() {
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
   if (!system_folder_) system_folder_ = files_.open_folder(system_path_);
-  const auto board = radata::load_board(environment_, *system_folder_, folder_,
-                                        driver::kLastNode + 1);
+  const auto board =
+      radata::load_board(*system_folder_, folder_, driver::kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;
