@@ -281,20 +281,24 @@ std::vector<Note> remove_earlier_screens(platform::Folder* text_folder,
                                          bool screen_too) {
   std::vector<Note> notes;
   if (folder.problem || text_folder == nullptr) return notes;
-  const int node = request.node_number;
-  if (screen_too) {
-    if (auto note = remove_earlier(*text_folder, screen_name(node),
-                                   screen_path(folder.dos_path, node))) {
+  // The node's files in the order they are put in place, each with what
+  // is removed of it: the screen unless it is the new one; the plain text
+  // with "/ASC", and without only where vemo wrote it.
+  const struct {
+    std::string_view extension;
+    bool remove;
+    bool only_vemos;
+  } files[] = {{".ANS", screen_too, false},
+               {".ASC", true, !request.plain_text}};
+  for (const auto& file : files) {
+    if (!file.remove) continue;
+    const std::string name = screen_name(request.node_number, file.extension);
+    const std::string dos_path = path_in(folder.dos_path, name);
+    if (auto note = file.only_vemos
+                        ? remove_own_plain_text(*text_folder, name, dos_path)
+                        : remove_earlier(*text_folder, name, dos_path)) {
       notes.push_back(std::move(*note));
     }
-  }
-  const std::string plain = screen_name(node, ".ASC");
-  const std::string plain_dos_path = screen_path(folder.dos_path, node, ".ASC");
-  if (auto note =
-          request.plain_text
-              ? remove_earlier(*text_folder, plain, plain_dos_path)
-              : remove_own_plain_text(*text_folder, plain, plain_dos_path)) {
-    notes.push_back(std::move(*note));
   }
   return notes;
 }
