@@ -6,7 +6,8 @@
 // takes on that user, for good, and lets the kernel check every access
 // from then on: what the board's user could not reach, the program cannot
 // either. This is what logrotate's "su" directive and OpenSSH's privilege
-// separation do.
+// separation do. The one way to take that user on is open_board_folder
+// (host_file_system.h), which opens the board's folder as it does.
 #pragma once
 
 #include <string>

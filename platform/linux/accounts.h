@@ -4,7 +4,7 @@
 // programs are linked static, and glibc's name service cannot be used from
 // a static binary without loading shared modules at run time. Boards run on
 // machines whose accounts are local; a user known only to LDAP or the like
-// is treated as one without an entry (see take_on_board_user).
+// is treated as one without an entry (see open_board_folder).
 #pragma once
 
 #include <optional>

@@ -79,7 +79,7 @@ std::string ids(unsigned uid, unsigned gid) {
 }
 
 // Takes on the owner of the board's folder that `board` found (see
-// take_on_board_user).
+// open_board_folder).
 Expected<BoardAccess, std::string> take_on_owner(const OpenedBoard& board) {
   const struct stat* info = &board.info;
   if (info->st_uid == 0) return BoardAccess{"", true, true, 0, getegid()};
