@@ -244,6 +244,13 @@ std::optional<FileError> unsafe_transition(const ResolveRules& rules,
 
 namespace {
 
+// The path of `name` in the folder at `folder`.
+std::string child_path(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path != "/") path += '/';
+  return path.append(name);
+}
+
 // Whether kRootsOnly refuses `info`: another user's, or a folder that
 // others may write.
 bool breaks_roots_only(const struct stat& info) {
@@ -399,8 +406,7 @@ Expected<Resolved, FileError> Walk::on() {
     }
     folder = std::make_shared<const Descriptor>(std::move(object));
     folder_owner = info.st_uid;
-    if (walked_path != "/") walked_path += '/';
-    walked_path += step.name;
+    walked_path = child_path(walked_path, step.name);
   }
   // Nothing but separators: the root or the working folder itself.
   return unexpected(refusal(EISDIR));
@@ -426,28 +432,21 @@ std::optional<Resolved> walk_by_kernel(const std::string& path,
                                               : path.substr(0, separator);
   Descriptor folder(open(holder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder.is_open()) return std::nullopt;
+  Walk walk(rules);
+  walk.folder = std::make_shared<const Descriptor>(std::move(folder));
+  walk.shown = path;
+  walk.shown_end = path.size();
   Step step{path.substr(name_at), name_at};
-  std::string shown = path;
   Descriptor object;
   struct stat info {};
-  const int failed =
-      open_step(folder.get(), step, shown, object, info, rules.open_last);
-  if (failed != 0 && failed != ENOENT) return std::nullopt;
-  if (failed == 0 && S_ISLNK(info.st_mode) && rules.follow_last_link) {
+  const int failed = open_step(walk.folder->get(), step, walk.shown, object,
+                               info, rules.open_last);
+  if (failed == ENOENT)
+    return walk.result(std::move(step), Descriptor(), std::nullopt);
+  if (failed != 0 || (S_ISLNK(info.st_mode) && rules.follow_last_link)) {
     return std::nullopt;
   }
-  const std::size_t walked = shown.size();
-  std::optional<struct stat> found;
-  if (failed == 0) found = info;
-  return Resolved{std::make_shared<const Descriptor>(std::move(folder)),
-                  std::move(step.name),
-                  std::move(object),
-                  found,
-                  std::move(shown),
-                  name_at,
-                  walked,
-                  FileProblem::kFolderMissing,
-                  std::nullopt};
+  return walk.result(std::move(step), std::move(object), info);
 }
 
 }  // namespace
@@ -485,12 +484,10 @@ std::vector<PassedName> trace_path(const std::string& path,
   // may mend it.
   if (!found) return passed;
   if (found->info && S_ISDIR(found->info->st_mode) && !passed.empty()) {
-    std::string folder_path = passed.back().folder_path;
-    if (folder_path != "/") folder_path += '/';
-    folder_path += found->name;
     passed.push_back(
         {std::make_shared<const Descriptor>(std::move(found->object)),
-         std::move(folder_path), "", PassedName::Found::kFolder, true});
+         child_path(passed.back().folder_path, found->name), "",
+         PassedName::Found::kFolder, true});
   }
   return passed;
 }
