@@ -47,6 +47,10 @@ class ChangeWaiter {
   // wait() takes one move into each as no change, so that the caller's
   // own screens do not wake it. Any other event on them still does.
   virtual void moved_in_by_caller(const std::vector<std::string>& paths) = 0;
+  // Whether a change, a stop or a reload is waiting already, told without
+  // blocking: what the events queued show is kept, and the next wait()
+  // returns it at once. The caller's own moves are taken as in wait().
+  virtual bool change_waiting() = 0;
   // Blocks until a change, a stop or a reload, or for at most
   // `timeout_milliseconds` where given (then kFolderChange, as when the
   // poll interval is up: nothing tells what changed). Signals that arrive

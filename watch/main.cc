@@ -95,7 +95,6 @@ int keep_watching(Watcher& w) {
       return 1;
     }
     const platform::Watching watching = w.waiter.watch(interesting);
-    w.waiter.moved_in_by_caller(w.screens.put_in_place());
     const std::optional<std::string>& problem = watching.problem;
     if (problem && *problem != watch_problem) w.log.note(*problem);
     if (!problem && !watch_problem.empty()) {
@@ -179,7 +178,7 @@ int main(int argc, char** argv) {
   }
   watch::TextFolderClaim claim(board->access, log);
   watch::NodeScreens screens(
-      environment, files, log, *system_folder, command->request,
+      environment, files, log, *system_folder, command->request, **waiter,
       [&claim](const std::string& folder) { return claim.claim(folder); });
   log.note(command->poll_milliseconds
                ? "watching " + system_folder->dos_path + " every " +

@@ -38,10 +38,12 @@ std::string node_prefix(int node) {
 NodeScreens::NodeScreens(const platform::Environment& environment,
                          platform::FileSystem& files, driver::Notes& log,
                          radata::SystemFolder folder,
-                         screen::ScreenRequest request, FolderClaim claim)
+                         screen::ScreenRequest request,
+                         platform::ChangeWaiter& waiter, FolderClaim claim)
     : environment_(environment),
       files_(files),
       log_(log),
+      waiter_(waiter),
       folder_(std::move(folder)),
       system_path_(radata::folder_host_path(environment, folder_)),
       request_(std::move(request)),
@@ -53,7 +55,6 @@ std::optional<int> NodeScreens::milliseconds_to_retry() const {
 }
 
 std::vector<std::string> NodeScreens::refresh() {
-  put_.clear();
   std::vector<std::string> interesting = refresh_all();
   // Something failed: tried again at a growing interval (a disk that
   // filled up is freed, a permission mended), besides at each change.
@@ -118,30 +119,49 @@ std::vector<std::string> NodeScreens::refresh_all() {
     // the last caller's addresses must not stay up for the next one.
     nodes_[node].served = nodes_[node].served || board->holds_record(node);
   }
-  // Each node's screen as vemo would write it now.
+  // Each node's screen as vemo would write it now, made when the node is
+  // first looked at: the nodes whose caller changed first, so that a
+  // caller's new screen is in place soonest.
   std::array<std::optional<platform::Expected<screen::PreparedScreen,
                                               screen::ScreenFailure>>,
              driver::kLastNode + 1>
       prepared;
-  for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
-    if (!nodes_[node].served) continue;
+  std::array<bool, driver::kLastNode + 1> done{};
+  for (const int node : nodes_in_turn(*board)) {
     request_.node_number = static_cast<std::int16_t>(node);
     prepared[node] = screen::prepare_address_screen(environment_, *palette_,
                                                     request_, *board);
+    done[node] = refresh_node(node, *prepared[node], *board, interesting, true);
   }
-  // The screens that changed first (a caller logged in), so that the new
-  // one is in place soonest; then the others, only checked to be still on
-  // disk.
-  std::array<bool, driver::kLastNode + 1> done{};
-  for (const bool changed : {true, false}) {
-    for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
-      if (prepared[node] && !done[node]) {
-        done[node] =
-            refresh_node(node, *prepared[node], *board, interesting, changed);
-      }
+  for (const auto& screen : prepared) {
+    if (!screen || !*screen) continue;
+    for (const screen::ScreenFile& file : (*screen)->files) {
+      interesting.push_back(file.host_path);
+    }
+  }
+  // Then the screens that did not change, only checked to be still on
+  // disk; after the next change where one is waiting already, which comes
+  // first.
+  if (waiter_.change_waiting()) return interesting;
+  for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
+    if (prepared[node] && !done[node]) {
+      refresh_node(node, *prepared[node], *board, interesting, false);
     }
   }
   return interesting;
+}
+
+std::vector<int> NodeScreens::nodes_in_turn(const radata::Board& board) const {
+  std::vector<int> in_turn, then;
+  for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
+    const NodeState& state = nodes_[node];
+    if (!state.served) continue;
+    const bool same_caller =
+        state.written && state.written->caller == board.caller(node).name;
+    (same_caller ? then : in_turn).push_back(node);
+  }
+  in_turn.insert(in_turn.end(), then.begin(), then.end());
+  return in_turn;
 }
 
 void NodeScreens::refresh_palette(const radata::Board& board,
@@ -216,9 +236,6 @@ bool NodeScreens::refresh_node(
   }
   const bool same_screen = state.written == *prepared;
   if (same_screen == changed) return false;
-  for (const screen::ScreenFile& file : prepared->files) {
-    interesting.push_back(file.host_path);
-  }
   // A screen that has a place has a text folder to go into.
   platform::Folder& folder = *text_folder(board);
   if (same_screen && still_on_disk(state, folder)) return true;
@@ -244,9 +261,11 @@ bool NodeScreens::refresh_node(
       log_.note(node_prefix(node) + removed->text);
     }
   }
+  std::vector<std::string> put_paths;
   for (const screen::ScreenFile& file : prepared->files) {
-    put_.push_back(file.host_path);
+    put_paths.push_back(file.host_path);
   }
+  waiter_.moved_in_by_caller(put_paths);
   log_put(node, *prepared, put, board, same_screen);
   // The stamps of the files as written, not of whatever has their names by
   // now.

@@ -13,6 +13,7 @@
 
 #include "driver/node_number.h"
 #include "driver/notes.h"
+#include "platform/change_waiter.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "radata/board.h"
@@ -34,16 +35,20 @@ class NodeScreens {
 
   // `request` holds the host argument and the options; its node number is
   // set for each node in turn. Every line for the log goes to `log`.
+  // `waiter` is told of each screen put in place, as its rename is no
+  // change to answer, and asked whether a change is waiting.
   NodeScreens(const platform::Environment& environment,
               platform::FileSystem& files, driver::Notes& log,
               radata::SystemFolder folder, screen::ScreenRequest request,
-              FolderClaim claim = {});
+              platform::ChangeWaiter& waiter, FolderClaim claim = {});
 
   // Reads the board's files and writes the screen of each node that
   // USERON.BBS holds a record for, or that had one before (it gets the
   // screen of a node without a caller, as vemo would write it), where its
   // content or its place differs from what was last written there, or
-  // where someone else deleted, replaced or changed the screen on disk. A
+  // where someone else deleted, replaced or changed the screen on disk.
+  // The screens that changed come first; the others are looked at on disk
+  // only where no change is waiting, or else at a later refresh. A
   // failure is logged (once, until it changes) and tried again at the next
   // refresh. Returns the host paths of the files whose changes can change
   // a screen, the screens themselves among them.
@@ -74,10 +79,6 @@ class NodeScreens {
   // screen was written.
   const std::optional<std::string>& refused() const { return refused_; }
 
-  // The host paths of the files the last refresh put in place, whose
-  // renames into place are its own doing, not a change to answer.
-  const std::vector<std::string>& put_in_place() const { return put_; }
-
  private:
   // Logs `text` for `slot` unless it is what was last logged there.
   void report(std::string& slot, const std::string& text);
@@ -85,14 +86,18 @@ class NodeScreens {
   std::vector<std::string> refresh_all();
   // Writes the screen of `node`, `prepared` from the board's files now,
   // where it differs from the one last written (`changed`), or where it is
-  // the same but no longer on disk (not `changed`). A refresh makes both
-  // passes, in that order; returns whether the node belonged to this one,
-  // so that a screen just written is not looked at again in the second.
+  // the same but no longer on disk (not `changed`). A refresh makes the
+  // first pass, then the second where no change is waiting; returns
+  // whether the node belonged to this pass, so that a screen just written
+  // is not looked at again in the second.
   bool refresh_node(int node,
                     const platform::Expected<screen::PreparedScreen,
                                              screen::ScreenFailure>& prepared,
                     const radata::Board& board,
                     std::vector<std::string>& interesting, bool changed);
+  // The nodes to look at, in turn: those whose caller is not the one
+  // their screen was last written for first, then the others.
+  std::vector<int> nodes_in_turn(const radata::Board& board) const;
   // Keeps `palette_` the colour file's, read again only when the file
   // changed; its problems are logged when they differ from those last
   // logged.
@@ -131,6 +136,7 @@ class NodeScreens {
   const platform::Environment& environment_;
   platform::FileSystem& files_;
   driver::Notes& log_;
+  platform::ChangeWaiter& waiter_;
   const radata::SystemFolder folder_;
   // Its host path as its files are reached from it.
   const std::string system_path_;
@@ -165,8 +171,6 @@ class NodeScreens {
   // The wait before the next try while something fails; 0 while nothing
   // does.
   std::chrono::milliseconds retry_interval_{0};
-  // What the last refresh put in place (see put_in_place).
-  std::vector<std::string> put_;
   // The board's folders, opened once and held while nothing on the way to
   // them changes (see folders_may_have_changed): a caller's screen then
   // costs the board's files read and one screen written, not a walk from

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "platform/change_waiter.h"
 #include "platform/linux/resolve_path.h"
@@ -167,6 +168,19 @@ class HostChangeWaiter final : public ChangeWaiter {
     for (const std::string& path : paths) own_moves_.push_back(fold_case(path));
   }
 
+  bool change_waiting() override {
+    if (waiting_ != Relevance::kNone) return true;
+    pollfd fds[2] = {{signals_, POLLIN, 0}, {events_, POLLIN, 0}};
+    if (poll(fds, events_ >= 0 ? 2 : 1, 0) <= 0) return false;
+    // A signal stays queued for wait() to take.
+    if ((fds[0].revents & POLLIN) != 0) return true;
+    if (events_ >= 0 && (fds[1].revents & POLLIN) != 0) {
+      waiting_ = drain_events();
+      own_moves_.clear();
+    }
+    return waiting_ != Relevance::kNone;
+  }
+
   Wake wait(std::optional<int> timeout_milliseconds) override {
     using Clock = std::chrono::steady_clock;
     const auto after = [](int milliseconds) {
@@ -187,6 +201,12 @@ class HostChangeWaiter final : public ChangeWaiter {
       rewatch_ = true;
       return wake;
     };
+    if (const Relevance seen = std::exchange(waiting_, Relevance::kNone);
+        seen != Relevance::kNone) {
+      return seen == Relevance::kFolders
+                 ? look_at_everything(Wake::kFolderChange)
+                 : Wake::kChange;
+    }
     while (true) {
       std::optional<Clock::time_point> until = theirs;
       if (next_look && (!until || *next_look < *until)) until = next_look;
@@ -474,6 +494,8 @@ class HostChangeWaiter final : public ChangeWaiter {
   // The caller's own renames into place, in small letters, for the next
   // wait().
   std::vector<std::string> own_moves_;
+  // What the events change_waiting() read show, for the next wait().
+  Relevance waiting_ = Relevance::kNone;
   std::map<int, Watched> watched_;
 };
 
