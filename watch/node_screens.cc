@@ -47,7 +47,16 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
       folder_(std::move(folder)),
       system_path_(radata::folder_host_path(environment, folder_)),
       request_(std::move(request)),
-      claim_(std::move(claim)) {}
+      claim_(std::move(claim)) {
+  // The system folder itself too: RA replaced by another folder, or a link
+  // at RA pointed elsewhere, changes every file below it. The environment
+  // that maps them stays as it was at the start.
+  board_files_ = {folder_.host_path};
+  for (const std::string_view name : {"CONFIG.RA", "USERON.BBS"}) {
+    board_files_.push_back(
+        radata::file_in(environment_, folder_, name).host_path);
+  }
+}
 
 std::optional<int> NodeScreens::milliseconds_to_retry() const {
   if (retry_interval_.count() == 0) return std::nullopt;
@@ -72,13 +81,7 @@ std::vector<std::string> NodeScreens::refresh() {
 }
 
 std::vector<std::string> NodeScreens::refresh_all() {
-  // The system folder itself too: RA replaced by another folder, or a link
-  // at RA pointed elsewhere, changes every file below it.
-  std::vector<std::string> interesting = {folder_.host_path};
-  for (const std::string_view name : {"CONFIG.RA", "USERON.BBS"}) {
-    interesting.push_back(
-        radata::file_in(environment_, folder_, name).host_path);
-  }
+  std::vector<std::string> interesting = board_files_;
 
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.

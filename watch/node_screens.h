@@ -140,6 +140,9 @@ class NodeScreens {
   const radata::SystemFolder folder_;
   // Its host path as its files are reached from it.
   const std::string system_path_;
+  // The host paths of RA, CONFIG.RA and USERON.BBS, whose changes can
+  // change every screen.
+  std::vector<std::string> board_files_;
   screen::ScreenRequest request_;
   // What is known of one node.
   struct NodeState {
