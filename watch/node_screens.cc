@@ -143,13 +143,18 @@ std::vector<std::string> NodeScreens::refresh_all() {
     }
   }
   // Then the screens that did not change, only checked to be still on
-  // disk; after the next change where one is waiting already, which comes
-  // first.
-  if (waiter_.change_waiting()) return interesting;
-  for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
-    if (prepared[node] && !done[node]) {
-      refresh_node(node, *prepared[node], *board, interesting, false);
+  // disk, one at a time while no change is waiting: a waiting change comes
+  // first, and the check goes on after it from the node it stopped at.
+  constexpr int kNodes = driver::kLastNode - driver::kFirstNode + 1;
+  for (int i = 0; i < kNodes; ++i) {
+    const int node =
+        driver::kFirstNode + (next_check_ - driver::kFirstNode + i) % kNodes;
+    if (!prepared[node] || done[node]) continue;
+    if (waiter_.change_waiting()) {
+      next_check_ = node;
+      break;
     }
+    refresh_node(node, *prepared[node], *board, interesting, false);
   }
   return interesting;
 }

@@ -48,7 +48,8 @@ class NodeScreens {
   // content or its place differs from what was last written there, or
   // where someone else deleted, replaced or changed the screen on disk.
   // The screens that changed come first; the others are looked at on disk
-  // only where no change is waiting, or else at a later refresh. A
+  // one at a time while no change is waiting, the rest at a later
+  // refresh. A
   // failure is logged (once, until it changes) and tried again at the next
   // refresh. Returns the host paths of the files whose changes can change
   // a screen, the screens themselves among them.
@@ -159,6 +160,9 @@ class NodeScreens {
   };
   // Nodes 1 to 9 (0 unused).
   std::array<NodeState, driver::kLastNode + 1> nodes_;
+  // The node whose screen is checked first among those that did not
+  // change: the one a waiting change stopped the last check at.
+  int next_check_ = driver::kFirstNode;
   bool lost_text_folder_ = false;
   FolderClaim claim_;
   std::optional<std::string> refused_;
