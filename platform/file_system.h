@@ -15,14 +15,18 @@
 namespace vemo::platform {
 
 // What tells one state of a file from another without reading it: which
-// file it is, its size and when its content was last written (which a
-// rename leaves alone). Equal stamps mean the file is the one that was
-// looked at before, its content untouched since.
+// file it is, its size, when its content was last written, and whose it
+// is with which rights (all of which a rename leaves alone). Equal stamps
+// mean the file is the one that was looked at before, its content and
+// who may read it untouched since.
 struct FileStamp {
   unsigned long long device = 0;
   unsigned long long inode = 0;
   unsigned long long size = 0;
   long long modified_nanoseconds = 0;
+  unsigned owner = 0;
+  unsigned group = 0;
+  unsigned mode = 0;
 
   bool operator==(const FileStamp&) const = default;
 };

@@ -71,26 +71,39 @@ Board decode_board(std::string_view ra, std::string_view config,
   return board;
 }
 
-platform::Expected<Board, BoardFailure> load_board(
-    platform::Folder& folder, const SystemFolder& system, int last_node,
-    void (*reading)(BoardProblem)) {
-  if (reading != nullptr) reading(BoardProblem::kConfigUnreadable);
-  const auto config = read_board_file(
+platform::Expected<std::string, BoardFailure> read_config(
+    platform::Folder& folder, const SystemFolder& system) {
+  auto config = read_board_file(
       folder, BoardFile{system.dos_path, "CONFIG.RA", {}}, kConfigBytesUsed);
   if (!config) {
     return unexpected(
         BoardFailure{BoardProblem::kConfigUnreadable, config.error()});
   }
-  if (reading != nullptr) reading(BoardProblem::kUseronUnreadable);
+  return std::move(*config);
+}
+
+platform::Expected<Board, BoardFailure> load_board_with_config(
+    platform::Folder& folder, const SystemFolder& system,
+    std::string_view config, int last_node) {
   const auto useron =
       read_board_file(folder, BoardFile{system.dos_path, "USERON.BBS", {}},
                       useron_bytes_used(last_node));
   if (!useron) {
     return unexpected(BoardFailure{
         BoardProblem::kUseronUnreadable, useron.error(),
-        decode_screen_folder(system.dos_path, system.current_drive, *config)});
+        decode_screen_folder(system.dos_path, system.current_drive, config)});
   }
-  return decode_board(system.dos_path, *config, *useron);
+  return decode_board(system.dos_path, config, *useron);
+}
+
+platform::Expected<Board, BoardFailure> load_board(
+    platform::Folder& folder, const SystemFolder& system, int last_node,
+    void (*reading)(BoardProblem)) {
+  if (reading != nullptr) reading(BoardProblem::kConfigUnreadable);
+  const auto config = read_config(folder, system);
+  if (!config) return unexpected(config.error());
+  if (reading != nullptr) reading(BoardProblem::kUseronUnreadable);
+  return load_board_with_config(folder, system, *config, last_node);
 }
 
 }  // namespace vemo::radata

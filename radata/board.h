@@ -49,4 +49,13 @@ platform::Expected<Board, BoardFailure> load_board(
     platform::Folder& folder, const SystemFolder& system, int last_node,
     void (*reading)(BoardProblem) = nullptr);
 
+// load_board in two steps, for a caller that keeps CONFIG.RA while it is
+// unchanged: the start of CONFIG.RA, as much of it as the board is decoded
+// from; then the board from that and USERON.BBS.
+platform::Expected<std::string, BoardFailure> read_config(
+    platform::Folder& folder, const SystemFolder& system);
+platform::Expected<Board, BoardFailure> load_board_with_config(
+    platform::Folder& folder, const SystemFolder& system,
+    std::string_view config, int last_node);
+
 }  // namespace vemo::radata

@@ -313,6 +313,36 @@ TEST(AsRoot, OnARootBoardOnlyRootsFilesAreUsed) {
   }
 }
 
+// A board file that a warm watcher keeps while it is unchanged is read
+// again once its rights change: made unreadable to the board's user, it is
+// refused as at a start, rather than used as it was read before.
+TEST(AsRoot, AWarmWatcherSeesABoardFileMadeUnreadable) {
+  VEMO_NEEDS_BOARD_USER();
+  for (const char* given : {"RA/CONFIG.RA", "RA/VEMO.COL"}) {
+    SCOPED_TRACE(given);
+    const UserBoard b;
+    b.write("RA/VEMO.COL", "BANNER                   2     4     1\n");
+    ASSERT_EQ(lchown(b.board("RA/VEMO.COL").c_str(), kNobody, kNobody), 0);
+    // Written long ago, so that an unchanged stamp is trusted.
+    for (const char* file : {"RA/CONFIG.RA", "RA/VEMO.COL"}) {
+      fs::last_write_time(b.board(file), fs::file_time_type::clock::now() -
+                                             std::chrono::hours(1));
+    }
+    Watcher watcher({"@abc.de", "/C" + b.board("RA/VEMO.COL")},
+                    {{"RA", b.board("RA")}});
+    ASSERT_TRUE(eventually([&] {
+      return fs::exists(b.board("TXT/NETADDR1.ANS"));
+    })) << watcher.log();
+    ASSERT_EQ(chmod(b.board(given).c_str(), 0), 0);
+    EXPECT_TRUE(eventually([&] {
+      return watcher.log().find(b.board(given) +
+                                " - permission denied for nobody") !=
+             std::string::npos;
+    })) << watcher.log();
+    EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
+  }
+}
+
 // Started while RA is root's link to a folder of root's, the watcher keeps
 // root's rights; once the board's user has their own folder at RA again,
 // it cannot take that user on, and ends so that it is started anew.

@@ -86,8 +86,13 @@ std::vector<std::string> NodeScreens::refresh_all() {
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
   if (!system_folder_) system_folder_ = files_.open_folder(system_path_);
-  const auto board =
-      radata::load_board(*system_folder_, folder_, driver::kLastNode + 1);
+  const auto config = board_config();
+  if (!config) {
+    report(board_failure_, failure_text(config.error()) + " - waiting for it");
+    return interesting;
+  }
+  const auto board = radata::load_board_with_config(
+      *system_folder_, folder_, *config, driver::kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
     return interesting;
@@ -170,6 +175,24 @@ std::vector<int> NodeScreens::nodes_in_turn(const radata::Board& board) const {
   }
   in_turn.insert(in_turn.end(), then.begin(), then.end());
   return in_turn;
+}
+
+platform::Expected<std::string, radata::BoardFailure>
+NodeScreens::board_config() {
+  // Unchanged since it was read: no need to read it again, as with the
+  // colour file.
+  const std::optional<platform::FileStamp> stamp =
+      system_folder_->stamp("CONFIG.RA");
+  if (config_ && stamp && stamp == config_stamp_ && settled(*stamp)) {
+    return *config_;
+  }
+  auto config = radata::read_config(*system_folder_, folder_);
+  config_.reset();
+  if (config) {
+    config_ = *config;
+    config_stamp_ = stamp;
+  }
+  return config;
 }
 
 void NodeScreens::refresh_palette(const radata::Board& board,
@@ -348,6 +371,7 @@ void NodeScreens::forget() {
     fresh.served = state.served;
     state = std::move(fresh);
   }
+  config_.reset();
   palette_.reset();
   palette_logged_.clear();
   board_failure_.clear();

@@ -63,6 +63,7 @@ class NodeScreens {
   void folders_may_have_changed() {
     system_folder_.reset();
     text_folder_.reset();
+    config_.reset();
   }
 
   // Whether a folder that took screens before has turned read-only: under
@@ -99,6 +100,8 @@ class NodeScreens {
   // The nodes to look at, in turn: those whose caller is not the one
   // their screen was last written for first, then the others.
   std::vector<int> nodes_in_turn(const radata::Board& board) const;
+  // The start of CONFIG.RA, read again only where its file changed.
+  platform::Expected<std::string, radata::BoardFailure> board_config();
   // Keeps `palette_` the colour file's, read again only when the file
   // changed; its problems are logged when they differ from those last
   // logged.
@@ -168,6 +171,9 @@ class NodeScreens {
   std::optional<std::string> refused_;
   // Whether the log was told that USERON.BBS holds more than nine nodes.
   bool told_of_more_nodes_ = false;
+  // The start of CONFIG.RA as last read, and its stamp then.
+  std::optional<std::string> config_;
+  std::optional<platform::FileStamp> config_stamp_;
   // The palette last read, and the stamp of the colour file it was read
   // from (none: no file, or a host that gives none).
   std::optional<screen::Palette> palette_;

@@ -34,7 +34,10 @@ FileStamp stamp_of(const struct stat& info) {
           static_cast<unsigned long long>(info.st_ino),
           static_cast<unsigned long long>(info.st_size),
           static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL +
-              info.st_mtim.tv_nsec};
+              info.st_mtim.tv_nsec,
+          info.st_uid,
+          info.st_gid,
+          info.st_mode};
 }
 
 class HostInputFile final : public InputFile {
