@@ -262,12 +262,18 @@ int main(int argc, char** argv) {
   const auto pause = [] {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   };
+  // The two sides swap places at each round, so that each comes as often
+  // right after the vemo run, whose process start and disk writes the one
+  // after it feels.
   for (int i = 0; i < kChanges; ++i) {
-    pause();
-    watch_apart.push_back(change(watched, false));
-    if (floor_pid > 0) {
-      pause();
-      floor_apart.push_back(change(floored, true));
+    for (const bool watcher_now : {i % 2 == 0, i % 2 != 0}) {
+      if (watcher_now) {
+        pause();
+        watch_apart.push_back(change(watched, false));
+      } else if (floor_pid > 0) {
+        pause();
+        floor_apart.push_back(change(floored, true));
+      }
     }
     pause();
     started.push_back(run_vemo(i));
