@@ -82,36 +82,8 @@ std::vector<std::string> NodeScreens::refresh() {
 
 std::vector<std::string> NodeScreens::refresh_all() {
   std::vector<std::string> interesting = board_files_;
-
-  // Every node's record lies within what node 9 needs; one record more
-  // tells whether the board has nodes that no screen can be made for.
-  if (!system_folder_) system_folder_ = files_.open_folder(system_path_);
-  const auto config = board_config();
-  if (!config) {
-    report(board_failure_, failure_text(config.error()) + " - waiting for it");
-    return interesting;
-  }
-  const auto board = radata::load_board_with_config(
-      *system_folder_, folder_, *config, driver::kLastNode + 1);
-  if (!board) {
-    report(board_failure_, failure_text(board.error()) + " - waiting for it");
-    return interesting;
-  }
-  if (!board_failure_.empty()) {
-    log_.note("the board's files can be read again");
-    board_failure_.clear();
-  }
-  // The text folder is claimed before a screen is written into it.
-  const radata::ScreenFolder& text = board->screen_folder;
-  if (claim_ && !text.problem) {
-    const auto host_folder = radata::host_path_for(
-        environment_,
-        {text.dos_path.empty() ? "\\" : text.dos_path, board->current_drive});
-    if (host_folder) {
-      refused_ = claim_(*host_folder);
-      if (refused_) return interesting;
-    }
-  }
+  const std::optional<radata::Board> board = read_board();
+  if (!board || !claim_text_folder(*board)) return interesting;
   if (!told_of_more_nodes_ && board->holds_record(driver::kLastNode + 1)) {
     log_.note("USERON.BBS holds records past node " +
               std::to_string(driver::kLastNode) +
@@ -127,6 +99,45 @@ std::vector<std::string> NodeScreens::refresh_all() {
     // the last caller's addresses must not stay up for the next one.
     nodes_[node].served = nodes_[node].served || board->holds_record(node);
   }
+  refresh_screens(*board, interesting);
+  return interesting;
+}
+
+std::optional<radata::Board> NodeScreens::read_board() {
+  if (!system_folder_) system_folder_ = files_.open_folder(system_path_);
+  const auto config = board_config();
+  if (!config) {
+    report(board_failure_, failure_text(config.error()) + " - waiting for it");
+    return std::nullopt;
+  }
+  // Every node's record lies within what node 9 needs; one record more
+  // tells whether the board has nodes that no screen can be made for.
+  auto board = radata::load_board_with_config(*system_folder_, folder_, *config,
+                                              driver::kLastNode + 1);
+  if (!board) {
+    report(board_failure_, failure_text(board.error()) + " - waiting for it");
+    return std::nullopt;
+  }
+  if (!board_failure_.empty()) {
+    log_.note("the board's files can be read again");
+    board_failure_.clear();
+  }
+  return std::move(*board);
+}
+
+bool NodeScreens::claim_text_folder(const radata::Board& board) {
+  const radata::ScreenFolder& text = board.screen_folder;
+  if (!claim_ || text.problem) return true;
+  const auto host_folder = radata::host_path_for(
+      environment_,
+      {text.dos_path.empty() ? "\\" : text.dos_path, board.current_drive});
+  if (!host_folder) return true;
+  refused_ = claim_(*host_folder);
+  return !refused_;
+}
+
+void NodeScreens::refresh_screens(const radata::Board& board,
+                                  std::vector<std::string>& interesting) {
   // Each node's screen as vemo would write it now, made when the node is
   // first looked at: the nodes whose caller changed first, so that a
   // caller's new screen is in place soonest.
@@ -135,11 +146,11 @@ std::vector<std::string> NodeScreens::refresh_all() {
              driver::kLastNode + 1>
       prepared;
   std::array<bool, driver::kLastNode + 1> done{};
-  for (const int node : nodes_in_turn(*board)) {
+  for (const int node : nodes_in_turn(board)) {
     request_.node_number = static_cast<std::int16_t>(node);
     prepared[node] = screen::prepare_address_screen(environment_, *palette_,
-                                                    request_, *board);
-    done[node] = refresh_node(node, *prepared[node], *board, interesting, true);
+                                                    request_, board);
+    done[node] = refresh_node(node, *prepared[node], board, interesting, true);
   }
   for (const auto& screen : prepared) {
     if (!screen || !*screen) continue;
@@ -159,9 +170,8 @@ std::vector<std::string> NodeScreens::refresh_all() {
       next_check_ = node;
       break;
     }
-    refresh_node(node, *prepared[node], *board, interesting, false);
+    refresh_node(node, *prepared[node], board, interesting, false);
   }
-  return interesting;
 }
 
 std::vector<int> NodeScreens::nodes_in_turn(const radata::Board& board) const {

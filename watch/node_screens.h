@@ -86,6 +86,15 @@ class NodeScreens {
   void report(std::string& slot, const std::string& text);
   // refresh() but for the interval of the next try.
   std::vector<std::string> refresh_all();
+  // The board as its files are now; nothing where they cannot be read
+  // (logged).
+  std::optional<radata::Board> read_board();
+  // Claims the text folder of `board` before a screen is written into
+  // it; false where another watcher keeps it (see refused()).
+  bool claim_text_folder(const radata::Board& board);
+  // The passes over the nodes' screens (see refresh_node).
+  void refresh_screens(const radata::Board& board,
+                       std::vector<std::string>& interesting);
   // Writes the screen of `node`, `prepared` from the board's files now,
   // where it differs from the one last written (`changed`), or where it is
   // the same but no longer on disk (not `changed`). A refresh makes the
