@@ -29,6 +29,12 @@ bool settled(const platform::FileStamp& stamp) {
   return clock - stamp.modified_nanoseconds > kSettledNanoseconds;
 }
 
+// Adds the host path of each of `files` to `paths`.
+void add_paths(const std::vector<screen::ScreenFile>& files,
+               std::vector<std::string>& paths) {
+  for (const screen::ScreenFile& file : files) paths.push_back(file.host_path);
+}
+
 std::string node_prefix(int node) {
   return "node " + std::to_string(node) + ": ";
 }
@@ -146,16 +152,25 @@ void NodeScreens::refresh_screens(const radata::Board& board,
              driver::kLastNode + 1>
       prepared;
   std::array<bool, driver::kLastNode + 1> done{};
-  for (const int node : nodes_in_turn(board)) {
-    request_.node_number = static_cast<std::int16_t>(node);
-    prepared[node] = screen::prepare_address_screen(environment_, *palette_,
-                                                    request_, board);
-    done[node] = refresh_node(node, *prepared[node], board, interesting, true);
-  }
-  for (const auto& screen : prepared) {
-    if (!screen || !*screen) continue;
-    for (const screen::ScreenFile& file : (*screen)->files) {
-      interesting.push_back(file.host_path);
+  const NodesInTurn in_turn = nodes_in_turn(board);
+  for (const std::vector<int>* nodes :
+       {&in_turn.new_callers, &in_turn.same_callers}) {
+    // The others' screens change only with the colour file or CONFIG.RA:
+    // where a change is waiting already, it comes first, and they are made
+    // at the refresh for it.
+    if (nodes == &in_turn.same_callers && waiter_.change_waiting()) {
+      for (const int node : *nodes) {
+        add_paths(nodes_[node].written->files, interesting);
+      }
+      return;
+    }
+    for (const int node : *nodes) {
+      request_.node_number = static_cast<std::int16_t>(node);
+      prepared[node] = screen::prepare_address_screen(environment_, *palette_,
+                                                      request_, board);
+      done[node] =
+          refresh_node(node, *prepared[node], board, interesting, true);
+      if (*prepared[node]) add_paths((*prepared[node])->files, interesting);
     }
   }
   // Then the screens that did not change, only checked to be still on
@@ -174,16 +189,16 @@ void NodeScreens::refresh_screens(const radata::Board& board,
   }
 }
 
-std::vector<int> NodeScreens::nodes_in_turn(const radata::Board& board) const {
-  std::vector<int> in_turn, then;
+NodeScreens::NodesInTurn NodeScreens::nodes_in_turn(
+    const radata::Board& board) const {
+  NodesInTurn in_turn;
   for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
     const NodeState& state = nodes_[node];
     if (!state.served) continue;
     const bool same_caller =
         state.written && state.written->caller == board.caller(node).name;
-    (same_caller ? then : in_turn).push_back(node);
+    (same_caller ? in_turn.same_callers : in_turn.new_callers).push_back(node);
   }
-  in_turn.insert(in_turn.end(), then.begin(), then.end());
   return in_turn;
 }
 

@@ -106,9 +106,12 @@ class NodeScreens {
                                              screen::ScreenFailure>& prepared,
                     const radata::Board& board,
                     std::vector<std::string>& interesting, bool changed);
-  // The nodes to look at, in turn: those whose caller is not the one
-  // their screen was last written for first, then the others.
-  std::vector<int> nodes_in_turn(const radata::Board& board) const;
+  // The nodes to look at: those whose caller is not the one their screen
+  // was last written for, and the others.
+  struct NodesInTurn {
+    std::vector<int> new_callers, same_callers;
+  };
+  NodesInTurn nodes_in_turn(const radata::Board& board) const;
   // The start of CONFIG.RA, read again only where its file changed.
   platform::Expected<std::string, radata::BoardFailure> board_config();
   // Keeps `palette_` the colour file's, read again only when the file
