@@ -172,6 +172,11 @@ TestBoard make_board(const std::string& scratch, const std::string& name,
   fs::create_directories(board.text);
   std::ofstream(board.ra + "/CONFIG.RA", std::ios::binary)
       << vemo::radata::encode_config(board.text);
+  // Written long before callers come, as a board's is: a file written
+  // within the last second is read again at each change, as its time may
+  // not yet tell a second write from the first.
+  fs::last_write_time(board.ra + "/CONFIG.RA",
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
   std::vector<vemo::radata::NodeUser> users(9, {"Somebody", "h"});
   std::ofstream(board.useron, std::ios::binary)
       << vemo::radata::encode_useron(users);
