@@ -152,26 +152,12 @@ void NodeScreens::refresh_screens(const radata::Board& board,
              driver::kLastNode + 1>
       prepared;
   std::array<bool, driver::kLastNode + 1> done{};
-  const NodesInTurn in_turn = nodes_in_turn(board);
-  for (const std::vector<int>* nodes :
-       {&in_turn.new_callers, &in_turn.same_callers}) {
-    // The others' screens change only with the colour file or CONFIG.RA:
-    // where a change is waiting already, it comes first, and they are made
-    // at the refresh for it.
-    if (nodes == &in_turn.same_callers && waiter_.change_waiting()) {
-      for (const int node : *nodes) {
-        add_paths(nodes_[node].written->files, interesting);
-      }
-      return;
-    }
-    for (const int node : *nodes) {
-      request_.node_number = static_cast<std::int16_t>(node);
-      prepared[node] = screen::prepare_address_screen(environment_, *palette_,
-                                                      request_, board);
-      done[node] =
-          refresh_node(node, *prepared[node], board, interesting, true);
-      if (*prepared[node]) add_paths((*prepared[node])->files, interesting);
-    }
+  for (const int node : nodes_in_turn(board)) {
+    request_.node_number = static_cast<std::int16_t>(node);
+    prepared[node] = screen::prepare_address_screen(environment_, *palette_,
+                                                    request_, board);
+    done[node] = refresh_node(node, *prepared[node], board, interesting, true);
+    if (*prepared[node]) add_paths((*prepared[node])->files, interesting);
   }
   // Then the screens that did not change, only checked to be still on
   // disk, one at a time while no change is waiting: a waiting change comes
@@ -189,16 +175,16 @@ void NodeScreens::refresh_screens(const radata::Board& board,
   }
 }
 
-NodeScreens::NodesInTurn NodeScreens::nodes_in_turn(
-    const radata::Board& board) const {
-  NodesInTurn in_turn;
+std::vector<int> NodeScreens::nodes_in_turn(const radata::Board& board) const {
+  std::vector<int> in_turn, then;
   for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
     const NodeState& state = nodes_[node];
     if (!state.served) continue;
     const bool same_caller =
         state.written && state.written->caller == board.caller(node).name;
-    (same_caller ? in_turn.same_callers : in_turn.new_callers).push_back(node);
+    (same_caller ? then : in_turn).push_back(node);
   }
+  in_turn.insert(in_turn.end(), then.begin(), then.end());
   return in_turn;
 }
 
@@ -318,9 +304,7 @@ bool NodeScreens::refresh_node(
     }
   }
   std::vector<std::string> put_paths;
-  for (const screen::ScreenFile& file : prepared->files) {
-    put_paths.push_back(file.host_path);
-  }
+  add_paths(prepared->files, put_paths);
   waiter_.moved_in_by_caller(put_paths);
   log_put(node, *prepared, put, board, same_screen);
   // The stamps of the files as written, not of whatever has their names by

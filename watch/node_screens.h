@@ -48,10 +48,9 @@ class NodeScreens {
   // content or its place differs from what was last written there, or
   // where someone else deleted, replaced or changed the screen on disk.
   // The screens that changed come first; the others are looked at on disk
-  // one at a time while no change is waiting, the rest at a later
-  // refresh. A
-  // failure is logged (once, until it changes) and tried again at the next
-  // refresh. Returns the host paths of the files whose changes can change
+  // one at a time while no change is waiting, the rest at a later refresh.
+  // A failure is logged (once, until it changes) and tried again at the
+  // next refresh. Returns the host paths of the files whose changes can change
   // a screen, the screens themselves among them.
   std::vector<std::string> refresh();
 
@@ -106,12 +105,9 @@ class NodeScreens {
                                              screen::ScreenFailure>& prepared,
                     const radata::Board& board,
                     std::vector<std::string>& interesting, bool changed);
-  // The nodes to look at: those whose caller is not the one their screen
-  // was last written for, and the others.
-  struct NodesInTurn {
-    std::vector<int> new_callers, same_callers;
-  };
-  NodesInTurn nodes_in_turn(const radata::Board& board) const;
+  // The nodes to look at, in turn: those whose caller is not the one
+  // their screen was last written for first, then the others.
+  std::vector<int> nodes_in_turn(const radata::Board& board) const;
   // The start of CONFIG.RA, read again only where its file changed.
   platform::Expected<std::string, radata::BoardFailure> board_config();
   // Keeps `palette_` the colour file's, read again only when the file

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -368,13 +367,6 @@ class HostChangeWaiter final : public ChangeWaiter {
             is_link_in(*folder.folder, event->name)) {
           rewatch_ = true;
         }
-      }
-      // A read that left room for one more event of any length took all
-      // that was queued: another would only say so.
-      if (static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX +
-              1 <=
-          sizeof buffer) {
-        break;
       }
     }
     return relevance;

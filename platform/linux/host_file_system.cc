@@ -11,11 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <iterator>
 #include <utility>
 
 #include "platform/linux/descriptor.h"
@@ -64,24 +62,13 @@ class HostInputFile final : public InputFile {
 };
 
 // The signals whose handlers remove the temporary file.
-constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 sigset_t interrupting_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal_number : kInterruptingSignals) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     sigaddset(&set, signal_number);
   }
   return set;
-}
-
-// Whether the signal mask `mask` holds every one of them.
-bool holds_interrupting_signals(const sigset_t& mask) {
-  return std::all_of(std::begin(kInterruptingSignals),
-                     std::end(kInterruptingSignals),
-                     [&mask](int signal_number) {
-                       return sigismember(&mask, signal_number) == 1;
-                     });
 }
 
 class HostOutputFile final : public OutputFile {
@@ -294,11 +281,7 @@ Expected<std::unique_ptr<OutputFile>, FileError> replace_found(
           std::string_view(found->shown).substr(0, found->shown_folder_size),
           temporary);
     }
-    // Where they were held already (the watcher takes them from a
-    // descriptor), nothing is to be let through.
-    if (!holds_interrupting_signals(before)) {
-      sigprocmask(SIG_SETMASK, &before, nullptr);
-    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (!fd.is_open() && error == EEXIST) continue;
     if (!fd.is_open()) return failure(error);
 
