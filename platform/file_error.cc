@@ -34,8 +34,7 @@ std::string describe(const FileError& error) {
              error.user + ", or give it to root";
     case FileProblem::kOthersCanWrite:
       return error.at + " is writable by " +
-             (error.user.empty() ? std::string("every user")
-                                 : "group " + error.user) +
+             (error.user.empty() ? std::string("every user") : error.user) +
              ", and root keeps its rights only where nobody else can change "
              "anything - start as the board's user, or take the write bit "
              "away";

@@ -15,15 +15,15 @@ enum class FileProblem {
   kIsAFifo,    // a named pipe, which would wait for a writer
   kIsADevice,  // a device node (/dev/zero, a terminal)
   kIsASocket,
-  kOthersLink,        // a symbolic link of another user, which root does not
-                      // follow: `at` names it, `user` its owner
-  kOthersObject,      // a folder or file of another user, where root kept its
-                      // rights only over its own: `at` names it, `user` its
-                      // owner
-  kOthersCanWrite,    // a folder that others may change, where root kept its
-                      // rights only where nobody else can change anything:
-                      // `at` names it, `user` the group that may write it
-                      // (empty: every user may)
+  kOthersLink,      // a symbolic link of another user, which root does not
+                    // follow: `at` names it, `user` its owner
+  kOthersObject,    // a folder or file of another user, where root kept its
+                    // rights only over its own: `at` names it, `user` its
+                    // owner
+  kOthersCanWrite,  // a folder or file that others may change, where root kept
+                    // its rights only where nobody else can change anything:
+                    // `at` names it, `user` who else may write it
+                    // ("group bbs", "user bbs (ACL)"; empty: every user)
   kManyLinks,         // a file of more than one link, where root kept its
                       // rights: any file may be linked to look like the
                       // board's; `links` says how many

@@ -64,9 +64,9 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
                                              describe(error)});
   };
   if (!found) return cannot(found.error());
-  Descriptor fd(openat(found->folder->get(), found->name.c_str(),
-                       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                       0644));
+  Descriptor fd(openat(
+      found->folder->get(), found->name.c_str(),
+      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
   if (!fd.is_open()) return cannot(file_error(errno, path, access.user));
   // Judged on what was opened: a FIFO or device put at the name is no
   // lock file.
@@ -77,6 +77,11 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
   if (const FileProblem kind = problem_of_kind(info.st_mode);
       kind != FileProblem::kOther) {
     return cannot(FileError{kind, path});
+  }
+  // Root locks only a file that nobody else could have changed.
+  if (auto refused = refusal(
+          distrust(rules.trust, fd.get(), info, Use::kRead, 0), path, path)) {
+    return cannot(*refused);
   }
   // Judged as any board file, and more: the lock is taken on this very
   // file, so a link made to another program's lock file (dpkg's, say)

@@ -350,13 +350,14 @@ class HostChangeWaiter final : public ChangeWaiter {
           at_least(Relevance::kFolders);
           continue;
         }
-        // The caller's own screen renamed into place: one such move.
-        if ((event->mask & IN_MOVED_TO) != 0) {
+        // The caller's own screen renamed into place, and then closed (its
+        // work file's lock is held until it is in place): one such move.
+        if ((event->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) != 0) {
           const auto own =
               std::find(own_moves_.begin(), own_moves_.end(),
                         fold_case(folder.path + "/" + event->name));
           if (own != own_moves_.end()) {
-            own_moves_.erase(own);
+            if ((event->mask & IN_CLOSE_WRITE) != 0) own_moves_.erase(own);
             continue;
           }
         }

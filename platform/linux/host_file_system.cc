@@ -7,18 +7,16 @@
 #include "platform/host_file_system.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdint>
 #include <utility>
 
 #include "platform/linux/descriptor.h"
 #include "platform/linux/host_folder.h"
 #include "platform/linux/resolve_path.h"
+#include "platform/linux/work_file.h"
 #include "platform/linux/write_all.h"
 #include "platform/temporary_files.h"
 
@@ -61,50 +59,44 @@ class HostInputFile final : public InputFile {
   std::string user_;
 };
 
-// The signals whose handlers remove the temporary file.
-sigset_t interrupting_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    sigaddset(&set, signal_number);
-  }
-  return set;
-}
-
 class HostOutputFile final : public OutputFile {
  public:
-  HostOutputFile(Descriptor fd, Resolved target, std::string temporary,
-                 std::string user)
-      : fd_(std::move(fd)),
+  HostOutputFile(WorkFile work, Resolved target, std::string user)
+      : work_(std::move(work)),
         target_(std::move(target)),
-        temporary_(std::move(temporary)),
         user_(std::move(user)) {}
   ~HostOutputFile() override {
-    fd_.reset();
-    if (!committed_) unlinkat(target_.folder->get(), temporary_.c_str(), 0);
+    // Removed while its lock is still held, so that no other run takes
+    // it for a stray of its own and no one removes another's.
+    if (!committed_) unlinkat(target_.folder->get(), work_.name.c_str(), 0);
     forget_temporary_file();
   }
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
   std::optional<FileError> write(std::string_view bytes) override {
-    if (write_all(fd_.get(), bytes)) return std::nullopt;
+    if (write_all(work_.fd.get(), bytes)) return std::nullopt;
     return failure(errno);
   }
 
   std::optional<FileStamp> stamp() const override { return stamp_; }
 
   std::optional<FileError> commit() override {
-    const int synced = fsync(fd_.get()) == 0 ? 0 : errno;
+    const int synced = fsync(work_.fd.get()) == 0 ? 0 : errno;
     struct stat info {};
-    const bool stamped = fstat(fd_.get(), &info) == 0;
-    const int closed = close(fd_.release()) == 0 ? 0 : errno;
+    const bool stamped = fstat(work_.fd.get(), &info) == 0;
+    // The lock goes with the file's open description, which a second
+    // descriptor keeps until the rename is done; closing the first still
+    // says whether the data reached the disk.
+    const Descriptor lock(dup(work_.fd.get()));
+    const int closed = close(work_.fd.release()) == 0 ? 0 : errno;
     // A full disk may show only now, when the data reach it.
     if (synced != 0) return failure(synced);
     if (closed != 0) return failure(closed);
+    if (!lock.is_open()) return failure(errno);
     // The rename replaces whatever stands at the name, a link included,
     // rather than the file a link points to.
-    if (renameat(target_.folder->get(), temporary_.c_str(),
+    if (renameat(target_.folder->get(), work_.name.c_str(),
                  target_.folder->get(), target_.name.c_str()) != 0) {
       return failure(errno);
     }
@@ -114,13 +106,12 @@ class HostOutputFile final : public OutputFile {
   }
 
  private:
-  Descriptor fd_;
   FileError failure(int error) const {
     return file_error(error, target_.shown, user_);
   }
 
+  WorkFile work_;
   Resolved target_;
-  std::string temporary_;
   // Whose rights are in use, for the reasons it gives.
   std::string user_;
   bool committed_ = false;
@@ -130,7 +121,21 @@ class HostOutputFile final : public OutputFile {
 // The read and write bits a file is made with.
 constexpr mode_t kReadWrite = 0666;
 
-// The mode the temporary file for a replacement is made with: a new file
+// Whether a new screen may take the attributes of `replaced`, what stood
+// at its name: only a regular file of the user whose rights are in use,
+// with one link. Another's may have been put there to hand its owner and
+// mode on (a link to /etc/shadow), and the screen it replaces is never
+// read, so it is replaced all the same, as a new file.
+const struct stat* attributes_to_keep(
+    const std::optional<struct stat>& replaced) {
+  if (!replaced || !S_ISREG(replaced->st_mode) ||
+      replaced->st_uid != geteuid() || replaced->st_nlink != 1) {
+    return nullptr;
+  }
+  return &*replaced;
+}
+
+// The mode the work file for a replacement is made with: a new file
 // gets what the umask (or the folder's default access list) gives, as
 // any file made there would; one that replaces a file starts readable to
 // its writer alone, until it has the bits of the file it replaces.
@@ -138,46 +143,19 @@ mode_t mode_to_make(const struct stat* replaced) {
   return replaced ? 0600 : kReadWrite;
 }
 
-// Gives the new file `fd` the owner, group, read and write bits of the
-// regular file it replaces, where it replaces one. No set-user-ID,
-// set-group-ID, sticky or execute bit is carried over: a screen is text.
-// The owner can only be handed over by root (or kept where it is ours
-// already); where that is refused, the file stays the writer's, as any
-// new file would, and only the mode is carried over.
-int take_over_attributes(int fd, const struct stat* replaced) {
+// Gives the new file `work` the group, read and write bits of the file
+// it replaces, where it keeps them. No set-user-ID, set-group-ID, sticky
+// or execute bit is carried over: a screen is text. The owner is the
+// writer's already; where the group cannot be handed over, the file keeps
+// its own, as any new file would, and only the mode is carried over.
+int take_over_attributes(const WorkFile& work, const struct stat* replaced) {
   if (!replaced) return 0;
-  struct stat fresh {};
-  if (fstat(fd, &fresh) == 0 &&
-      (fresh.st_uid != replaced->st_uid || fresh.st_gid != replaced->st_gid)) {
-    const int refused = fchown(fd, replaced->st_uid, replaced->st_gid);
+  if (work.info.st_gid != replaced->st_gid) {
+    const int refused =
+        fchown(work.fd.get(), replaced->st_uid, replaced->st_gid);
     (void)refused;
   }
-  return fchmod(fd, replaced->st_mode & kReadWrite) == 0 ? 0 : errno;
-}
-
-// A hidden name beside `name` for its replacement, such as
-// ".NETADDR1.ANS.k3x9Qa": in the same folder, so that the final rename
-// stays within one file system and cannot be seen half-done.
-std::string temporary_name(const std::string& name) {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char random[6] = {};
-  if (getrandom(random, sizeof random, 0) != sizeof random) {
-    const unsigned long long seed =
-        static_cast<unsigned long long>(getpid()) * 2654435761ULL ^
-        static_cast<unsigned long long>(
-            reinterpret_cast<std::uintptr_t>(&seed));
-    for (std::size_t i = 0; i < sizeof random; ++i) {
-      random[i] = static_cast<unsigned char>(seed >> (i * 8));
-    }
-  }
-  std::string temporary(name.size() + 2 + sizeof random, '.');
-  name.copy(temporary.data() + 1, name.size());
-  char* letter = temporary.data() + name.size() + 2;
-  for (const unsigned char r : random) {
-    *letter++ = kLetters[r % (sizeof kLetters - 1)];
-  }
-  return temporary;
+  return fchmod(work.fd.get(), replaced->st_mode & kReadWrite) == 0 ? 0 : errno;
 }
 
 // How the rights in use walk a board's paths: to a file, whose object
@@ -224,16 +202,13 @@ Expected<Descriptor, FileError> open_regular(const Resolved& found,
       kind != FileProblem::kOther) {
     return unexpected(problem(kind, found.shown));
   }
-  if (auto refused = refused_by_rules(rules, info, found.shown, found.shown)) {
+  // Root reads only a file that nobody else could have changed, nor
+  // linked: a link made in the board's folder could give any file of
+  // root's the board file's name.
+  if (auto refused =
+          refusal(distrust(rules.trust, fd.get(), info, Use::kRead, 0),
+                  found.shown, found.shown)) {
     return unexpected(std::move(*refused));
-  }
-  // Root reads only a file of one link where it kept its rights: a link
-  // made in the board's folder could give any file of root's the board
-  // file's name.
-  if (rules.trust == Trust::kRootsOnly && info.st_nlink > 1) {
-    FileError refused = problem(FileProblem::kManyLinks, found.shown);
-    refused.links = static_cast<unsigned>(info.st_nlink);
-    return unexpected(std::move(refused));
   }
   return fd;
 }
@@ -258,43 +233,19 @@ Expected<std::unique_ptr<OutputFile>, FileError> replace_found(
   if (replaced && S_ISDIR(replaced->st_mode)) {
     return unexpected(problem(FileProblem::kIsAFolder, found->shown));
   }
-  const struct stat* kept =
-      replaced && S_ISREG(replaced->st_mode) ? &*replaced : nullptr;
-  const auto failure = [&](int error) {
-    return unexpected(file_error(error, found->shown, user));
-  };
-
-  // The temporary file is noted for the interrupt handlers in the same
-  // breath as it is made, with their signals held back in between, so that
-  // no moment is left where it exists unnoted.
-  const sigset_t held = interrupting_signals();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = temporary_name(found->name);
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &held, &before);
-    Descriptor fd(openat(found->folder->get(), temporary.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         mode_to_make(kept)));
-    const int error = errno;
-    if (fd.is_open()) {
-      register_temporary_file(
-          std::string_view(found->shown).substr(0, found->shown_folder_size),
-          temporary);
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (!fd.is_open() && error == EEXIST) continue;
-    if (!fd.is_open()) return failure(error);
-
-    if (const int refused = take_over_attributes(fd.get(), kept);
-        refused != 0) {
-      unlinkat(found->folder->get(), temporary.c_str(), 0);
-      forget_temporary_file();
-      return failure(refused);
-    }
-    return std::unique_ptr<OutputFile>(std::make_unique<HostOutputFile>(
-        std::move(fd), std::move(*found), temporary, user));
+  const struct stat* kept = attributes_to_keep(replaced);
+  auto work = claim_work_file(
+      found->folder->get(), found->name, mode_to_make(kept),
+      std::string_view(found->shown).substr(0, found->shown_folder_size),
+      found->shown, user);
+  if (!work) return unexpected(std::move(work.error()));
+  if (const int refused = take_over_attributes(*work, kept); refused != 0) {
+    unlinkat(found->folder->get(), work->name.c_str(), 0);
+    forget_temporary_file();
+    return unexpected(file_error(refused, found->shown, user));
   }
-  return failure(EEXIST);
+  return std::unique_ptr<OutputFile>(std::make_unique<HostOutputFile>(
+      std::move(*work), std::move(*found), user));
 }
 
 // Removing what stands at the name a walk found: a link itself, not what
@@ -362,7 +313,9 @@ class HostFolder final : public Folder {
       const std::string as_written(name);
       if (fstatat(opened_->descriptor->get(), as_written.c_str(), &info,
                   AT_SYMLINK_NOFOLLOW) == 0) {
-        const bool refused = access_.only_roots_files && info.st_uid != 0;
+        const bool refused = distrust(rules_for(access_, false).trust, -1, info,
+                                      Use::kMet, opened_->owner)
+                                 .has_value();
         if (!S_ISREG(info.st_mode) || refused) return std::nullopt;
         return stamp_of(info);
       }

@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/accounts.h"
-
 namespace vemo::platform {
 namespace {
 
@@ -182,66 +180,6 @@ FileError file_error(int error, const std::string& path,
   return e;
 }
 
-std::optional<FileError> refused_by_rules(const ResolveRules& rules,
-                                          const struct stat& info,
-                                          const std::string& shown,
-                                          std::string_view at) {
-  if (info.st_uid == 0 || rules.trust == Trust::kOwnRights) {
-    return std::nullopt;
-  }
-  if (S_ISLNK(info.st_mode)) {
-    return problem(FileProblem::kOthersLink, shown, std::string(at),
-                   user_name(info.st_uid));
-  }
-  if (rules.trust == Trust::kRootsOnly) {
-    return problem(FileProblem::kOthersObject, shown, std::string(at),
-                   user_name(info.st_uid));
-  }
-  return std::nullopt;
-}
-
-namespace {
-
-// Root keeps its rights only where nobody else can change anything: a
-// folder that a group or every user may write (but for a sticky one, as
-// /tmp, where each may change only their own) lets them put anything at
-// any name in it, a root file they could not read included.
-std::optional<FileError> writable_by_others(const ResolveRules& rules,
-                                            const struct stat& info,
-                                            const std::string& shown,
-                                            std::string_view at) {
-  if (rules.trust != Trust::kRootsOnly || !S_ISDIR(info.st_mode) ||
-      (info.st_mode & S_ISVTX) != 0 ||
-      (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-    return std::nullopt;
-  }
-  return problem(FileProblem::kOthersCanWrite, shown, std::string(at),
-                 (info.st_mode & S_IWOTH) != 0
-                     ? ""
-                     : group_name(read_host_file("/etc/group"), info.st_gid));
-}
-
-// Choosing whose rights to use, root passes from a folder of a user other
-// than root only to what is that same user's (systemd's unsafe transition):
-// else that user could put another user's folder in the board's place and
-// have root take that user on.
-std::optional<FileError> unsafe_transition(const ResolveRules& rules,
-                                           uid_t holder,
-                                           const struct stat& info,
-                                           const std::string& shown,
-                                           std::string_view at) {
-  if (rules.trust != Trust::kRootsLinks || holder == 0 ||
-      info.st_uid == holder) {
-    return std::nullopt;
-  }
-  FileError refused = problem(FileProblem::kUnsafeTransition, shown,
-                              std::string(at), user_name(info.st_uid));
-  refused.holder = user_name(holder);
-  return refused;
-}
-
-}  // namespace
-
 namespace {
 
 // The path of `name` in the folder at `folder`.
@@ -249,14 +187,6 @@ std::string child_path(const std::string& folder, std::string_view name) {
   std::string path = folder;
   if (path != "/") path += '/';
   return path.append(name);
-}
-
-// Whether kRootsOnly refuses `info`: another user's, or a folder that
-// others may write.
-bool breaks_roots_only(const struct stat& info) {
-  return info.st_uid != 0 ||
-         (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) == 0 &&
-          (info.st_mode & (S_IWGRP | S_IWOTH)) != 0);
 }
 
 // A walk in the manner of chase(): the folder it is in, what is left to
@@ -282,14 +212,22 @@ struct Walk {
     return file_error(error, shown, rules.user);
   }
   std::string at() const { return shown.substr(0, shown_end); }
+  // Why the rules refuse the object `fd` (or, at -1, only looked at)
+  // whose status is `info`, used as `use`, in the folder the walk is in.
+  std::optional<FileError> refused(int fd, const struct stat& info,
+                                   Use use) const {
+    return platform::refusal(distrust(rules.trust, fd, info, use, folder_owner),
+                             shown, at());
+  }
   // Under kRootsLinks, notes what kRootsOnly would refuse of `info`, the
   // first time only: one walk then tells both whose folder it is and
-  // whether root could keep its rights in it. The reason is made only if
+  // whether root could keep its rights in it. The reason is named only if
   // it is needed, as it names an owner or group from the account files.
-  void note_roots_only(const struct stat& info) {
-    if (rules.trust == Trust::kRootsLinks && !roots_only &&
-        breaks_roots_only(info)) {
-      roots_only = Resolved::Breach{info, at()};
+  void note_roots_only(int fd, const struct stat& info) {
+    if (rules.trust != Trust::kRootsLinks || roots_only) return;
+    const Use use = S_ISDIR(info.st_mode) ? Use::kEntered : Use::kMet;
+    if (auto why = distrust(Trust::kRootsOnly, fd, info, use, 0)) {
+      roots_only = Resolved::Breach{*why, at()};
     }
   }
   // Starts again at the folder `start` ("/" or "."), judged as any other.
@@ -307,13 +245,12 @@ std::optional<FileError> Walk::start_at(const char* start) {
     return refusal(errno);
   }
   folder = std::make_shared<const Descriptor>(std::move(opened));
-  folder_owner = info.st_uid;
+  folder_owner = 0;
   walked_path = start;
-  if (auto refused = refused_by_rules(rules, info, shown, start)) {
-    return refused;
-  }
-  note_roots_only(info);
-  return writable_by_others(rules, info, shown, start);
+  note_roots_only(folder->get(), info);
+  const auto why = distrust(rules.trust, folder->get(), info, Use::kEntered, 0);
+  folder_owner = info.st_uid;
+  return platform::refusal(why, shown, start);
 }
 
 Resolved Walk::result(Step step, Descriptor object,
@@ -368,14 +305,12 @@ Expected<Resolved, FileError> Walk::on() {
       return unexpected(FileError{FileProblem::kFolderMissing, shown, at()});
     }
     if (failed != 0) return unexpected(refusal(failed));
-    if (auto refused = refused_by_rules(rules, info, shown, at())) {
-      return unexpected(std::move(*refused));
+    // A folder on the way is walked into; anything else is only passed.
+    const Use use = !last && S_ISDIR(info.st_mode) ? Use::kEntered : Use::kMet;
+    if (auto why = refused(object.get(), info, use)) {
+      return unexpected(std::move(*why));
     }
-    if (auto refused =
-            unsafe_transition(rules, folder_owner, info, shown, at())) {
-      return unexpected(std::move(*refused));
-    }
-    note_roots_only(info);
+    note_roots_only(object.get(), info);
     if (S_ISLNK(info.st_mode) && (!last || rules.follow_last_link)) {
       if (++links > kMaxLinks) return unexpected(refusal(ELOOP));
       const auto target = look_only
@@ -400,9 +335,6 @@ Expected<Resolved, FileError> Walk::on() {
         return stopped;
       }
       return unexpected(FileError{FileProblem::kNotAFolder, shown, at()});
-    }
-    if (auto refused = writable_by_others(rules, info, shown, at())) {
-      return unexpected(std::move(*refused));
     }
     folder = std::make_shared<const Descriptor>(std::move(object));
     folder_owner = info.st_uid;
@@ -525,7 +457,9 @@ Expected<OpenFolder, FileError> open_folder_found(Resolved found,
     return unexpected(
         FileError{FileProblem::kNotAFolder, std::move(found.shown), at});
   }
-  if (auto refused = writable_by_others(rules, *found.info, found.shown, at)) {
+  if (auto refused = refusal(distrust(rules.trust, found.object.get(),
+                                      *found.info, Use::kEntered, 0),
+                             found.shown, at)) {
     return unexpected(std::move(*refused));
   }
   OpenFolder folder{std::make_shared<const Descriptor>(std::move(found.object)),
@@ -557,14 +491,8 @@ Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
 }
 
 FileError roots_only_refusal(const Resolved& found) {
-  ResolveRules roots_only;
-  roots_only.trust = Trust::kRootsOnly;
   const Resolved::Breach& breach = *found.roots_only_breach;
-  if (auto refused =
-          refused_by_rules(roots_only, breach.info, found.shown, breach.at)) {
-    return std::move(*refused);
-  }
-  return *writable_by_others(roots_only, breach.info, found.shown, breach.at);
+  return refusal(breach.why, found.shown, breach.at);
 }
 
 }  // namespace vemo::platform

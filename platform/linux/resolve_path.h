@@ -27,27 +27,9 @@
 #include "platform/expected.h"
 #include "platform/file_error.h"
 #include "platform/linux/descriptor.h"
+#include "platform/linux/trust.h"
 
 namespace vemo::platform {
-
-// Whose objects a walk may pass through.
-enum class Trust {
-  // The process's own rights decide, which the kernel checks at every
-  // step: a link of anyone is followed, as the process could follow it.
-  kOwnRights,
-  // Root, choosing whose rights to use: a link of any other user is
-  // refused, as it would let that user choose the folder whose owner
-  // decides, and so is anything of another user's inside a folder of a
-  // user other than root (systemd's unsafe transition). Folders and files
-  // of others in root's folders are passed.
-  kRootsLinks,
-  // Root kept its rights: every folder, link and file on the way and at
-  // the end must be root's (systemd-tmpfiles' unsafe transition, applied
-  // to every object), or the walk refuses it, naming its owner; and every
-  // folder on the way must be one that only root may change (not writable
-  // by a group or every user, unless sticky).
-  kRootsOnly,
-};
 
 struct ResolveRules {
   Trust trust = Trust::kOwnRights;
@@ -94,7 +76,7 @@ struct Resolved {
   // kRootsOnly would have refused: whether root could keep its rights for
   // what it reached (see roots_only_refusal).
   struct Breach {
-    struct stat info;
+    Distrust why;
     std::string at;
   };
   std::optional<Breach> roots_only_breach;
@@ -166,14 +148,6 @@ std::vector<PassedName> trace_path(const std::string& path,
 // `name` with the letters A to Z made small: how names are matched
 // regardless of case, as DOS matches them.
 std::string fold_case(std::string_view name);
-
-// Why `rules` refuse the object whose status is `info`, reached at `at`
-// on the way along `shown`, if they do: the one predicate of the walk,
-// for a caller that must judge again an object it opened after it.
-std::optional<FileError> refused_by_rules(const ResolveRules& rules,
-                                          const struct stat& info,
-                                          const std::string& shown,
-                                          std::string_view at);
 
 // What stands at a name that is not a regular file (mode `mode`), as a
 // problem; kOther for a regular file.
