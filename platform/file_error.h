@@ -23,10 +23,10 @@ enum class FileProblem {
   kOthersCanWrite,  // a folder or file that others may change, where root kept
                     // its rights only where nobody else can change anything:
                     // `at` names it, `user` who else may write it
-                    // ("group bbs", "user bbs (ACL)"; empty: every user)
-  kManyLinks,         // a file of more than one link, where root kept its
-                      // rights: any file may be linked to look like the
-                      // board's; `links` says how many
+                    // ("group bbs", "user bbs (ACL)", "every user")
+  kManyLinks,       // a file of more than one link, where root kept its
+                    // rights: any file may be linked to look like the
+                    // board's; `links` says how many
   kUnsafeTransition,  // something of another user's inside a folder of a
                       // user other than root, on the way to the folder
                       // whose owner root takes on: `at` names it, `user`
@@ -66,5 +66,13 @@ struct FileError {
 // does not exist". Paths in it are as they are; the caller makes control
 // bytes visible where it shows them.
 std::string describe(const FileError& error);
+
+// The system's own text for `error.os_error`, worded to follow a dash.
+std::string system_reason(const FileError& error);
+
+// The reason in plain words for a problem that only some hosts' file
+// systems make (a FIFO, a link of another user's): each host words those
+// it makes (platform/linux, platform/windows or platform/dos).
+std::string host_problem_text(const FileError& error);
 
 }  // namespace vemo::platform

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "driver/fatal.h"
+#include "tests/access_list.h"
 #include "tests/board.h"
 #include "tests/board_user.h"
 #include "tests/watcher.h"
@@ -171,6 +172,70 @@ TEST(AsRootTrust, ARootBoardOthersMayChangeIsRefused) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(fatal_line(*c.fatal)), std::string::npos) << r.err;
+  }
+}
+
+// A board file of root's that another may write is refused: whoever may
+// write CONFIG.RA chooses the text folder, here a folder only root may
+// enter, where root would make, and remove, screens at their word. Its
+// group's write bit and an access list's entry for a user are the same
+// to root; the watcher refuses them as the one-shot run does.
+TEST(AsRootTrust, ARootBoardFileOthersMayWriteIsRefused) {
+  VEMO_NEEDS_THIRD_USER();
+  const struct {
+    std::string file;
+    std::optional<Fatal> fatal;  // none: the colour file is left out
+  } files[] = {{"RA/CONFIG.RA", Fatal::kConfigUnreadable},
+               {"RA/USERON.BBS", Fatal::kUseronUnreadable},
+               {"RA/VEMO.COL", std::nullopt}};
+  const struct {
+    std::string how, writer;
+    std::function<void(const std::string&)> let_write;
+  } ways[] = {
+      {"by its group", "group nogroup",
+       [](const std::string& path) {
+         ASSERT_EQ(chown(path.c_str(), 0, kNobody), 0);
+         ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+       }},
+      {"by an access list", "user nobody (ACL)",
+       [](const std::string& path) { let_user_write(path, kNobody); }},
+  };
+  for (const auto& f : files) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(f.file + " writable " + way.how);
+      const Board board;
+      board.dir.make_directory("vault");
+      ASSERT_EQ(chmod((board.dir / "vault").c_str(), 0700), 0);
+      board.dir.write("vault/NETADDR1.ANS", kRootSecret);
+      board.dir.write(
+          "RA/CONFIG.RA",
+          radata::encode_config(f.file == "RA/CONFIG.RA" ? board.dir / "vault"
+                                                         : board.dir / "TXT"));
+      board.dir.write("RA/VEMO.COL", "BANNER 0 7 1\n");
+      way.let_write(board.dir / f.file);
+      const RunResult r =
+          board.run({"1", "@abc.de", "/C" + board.dir / "RA/VEMO.COL"});
+      const std::string refused = board.dir / f.file + " is writable by " +
+                                  way.writer +
+                                  ", and root keeps its rights only where "
+                                  "nobody else can change anything";
+      EXPECT_NE(r.err.find(refused), std::string::npos) << r.err;
+      EXPECT_EQ(r.exit_status, f.fatal ? 1 : 0) << r.err;
+      if (f.fatal) {
+        EXPECT_NE(r.err.find(fatal_line(*f.fatal)), std::string::npos);
+      }
+      EXPECT_EQ(read_file(board.dir / "vault/NETADDR1.ANS"), kRootSecret);
+      EXPECT_EQ(fs::exists(board.dir / "vault/NETADDR1.ASC"), false);
+      EXPECT_EQ(fs::exists(board.dir / "vault/.vemo-watch.lock"), false);
+      if (f.file != "RA/CONFIG.RA") continue;
+      Watcher watcher({"@abc.de"}, board.environment());
+      EXPECT_TRUE(eventually([&] {
+        return watcher.log().find(refused) != std::string::npos;
+      })) << watcher.log();
+      watcher.stop(SIGTERM);
+      EXPECT_EQ(read_file(board.dir / "vault/NETADDR1.ANS"), kRootSecret);
+      EXPECT_EQ(fs::exists(board.dir / "vault/.vemo-watch.lock"), false);
+    }
   }
 }
 

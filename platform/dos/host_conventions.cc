@@ -2,12 +2,20 @@
 #include "platform/host_conventions.h"
 
 #include "platform/dos/dos_calls.h"
+#include "platform/file_error.h"
 
 namespace vemo::platform {
 
 // The board's DOS paths are this machine's own.
 dosformats::PathRules host_path_rules() {
   return {.native_drives = true, .separator = '\\'};
+}
+
+// What DOS says besides the common reasons: a device's name (CON, NUL)
+// given for a file.
+std::string host_problem_text(const FileError& error) {
+  if (error.problem == FileProblem::kIsADevice) return "a device, not a file";
+  return system_reason(error);
 }
 
 // DOS's error codes in the words DOS's own messages use.

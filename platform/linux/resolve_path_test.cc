@@ -190,7 +190,7 @@ TEST(ResolvePath, RootsRulesNameTheOwnerOfWhatTheyRefuse) {
        FileProblem::kOthersObject},
       {"mine/LINK", "mine/LINK", Trust::kRootsOnly, FileProblem::kOthersLink},
       {"open/FILE", "open", Trust::kRootsOnly, FileProblem::kOthersCanWrite,
-       ""},
+       "every user"},
       {"sticky/FILE", "", Trust::kRootsOnly, std::nullopt},
       {"theirs/OWN", "", Trust::kRootsLinks, std::nullopt},
       {"theirs/FILE", "theirs/FILE", Trust::kRootsLinks,

@@ -145,6 +145,7 @@ FileError refusal(const Distrust& why, const std::string& shown,
   switch (why.problem) {
     case FileProblem::kOthersCanWrite: {
       const Writer& writer = why.writer;
+      refused.user = "every user";
       if (writer.kind == Writer::Kind::kUser) {
         refused.user = "user " + user_name(writer.id);
       } else if (writer.kind == Writer::Kind::kGroup) {

@@ -3,11 +3,26 @@
 
 #include <windows.h>
 
+#include "platform/file_error.h"
+
 namespace vemo::platform {
 
 // The board's DOS paths are Windows paths already: C:\RA is C:\RA.
 dosformats::PathRules host_path_rules() {
   return {.native_drives = true, .separator = '\\'};
+}
+
+// What Windows says besides the common reasons: a file another program
+// holds open, and links that point round.
+std::string host_problem_text(const FileError& error) {
+  switch (error.problem) {
+    case FileProblem::kInUse:
+      return "in use by another program";
+    case FileProblem::kLinkLoop:
+      return "symbolic links loop";
+    default:
+      return system_reason(error);
+  }
 }
 
 std::string os_error_text(int os_error) {
