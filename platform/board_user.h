@@ -30,6 +30,9 @@ struct BoardAccess {
   // The user and group IDs in use, for a log.
   unsigned uid = 0;
   unsigned gid = 0;
+  // For a log, the folder whose owner chose them: the board's, or the
+  // nearest above it while it does not exist.
+  std::string chosen_by = {};
 };
 
 }  // namespace vemo::platform

@@ -17,8 +17,8 @@ namespace vemo::platform {
 std::optional<std::string> board_user_changed(const BoardAccess& access,
                                               const std::string& folder);
 
-// For a log, what `access` (taken on for `folder`) means: "acting as bbs
-// (uid 1000, gid 1000), the owner of /srv/bbs/c/RA" and the like.
-std::string describe(const BoardAccess& access, const std::string& folder);
+// For a log, what `access` means: "acting as bbs (uid 1000, gid 1000),
+// the owner of /srv/bbs/c/RA" and the like.
+std::string describe(const BoardAccess& access);
 
 }  // namespace vemo::platform

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "driver/fatal.h"
 #include "tests/access_list.h"
@@ -262,6 +264,12 @@ class HardlinksUnprotected {
   bool unprotected_ = false;
 };
 
+mode_t current_umask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 // Makes `to` a hard link to `from` as `user`; whether that user could.
 bool link_as(unsigned user, const std::string& from, const std::string& to) {
   const pid_t child = fork();
@@ -330,6 +338,113 @@ TEST(AsRootTrust, ARootBoardsHardLinksGiveNothing) {
   EXPECT_EQ(whole.l_type, F_UNLCK) << "the watcher holds the other lock";
   close(fd);
   EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
+}
+
+// A screen of root's that the board's user hard-linked to a file of
+// root's (as /etc/shadow) is replaced, and the new screen takes nothing
+// from it: neither its group nor its mode, which would keep the board
+// from reading its own screen. The linked file stays as it was.
+TEST(AsRootTrust, AHardLinkedScreenHandsOnNothing) {
+  VEMO_NEEDS_THIRD_USER();
+  const Board board;
+  board.dir.write("shadow", kRootSecret);
+  ASSERT_EQ(chown((board.dir / "shadow").c_str(), 0, kNobody), 0);
+  ASSERT_EQ(chmod((board.dir / "shadow").c_str(), 0640), 0);
+  ASSERT_EQ(chmod(board.dir.path().c_str(), 0711), 0);
+  ASSERT_EQ(chmod((board.dir / "TXT").c_str(), 01777), 0);
+  {
+    const HardlinksUnprotected unprotected;
+    if (!unprotected.unprotected()) {
+      GTEST_SKIP() << "needs fs.protected_hardlinks set to 0 for a moment";
+    }
+    ASSERT_TRUE(
+        link_as(kNobody, board.dir / "shadow", board.dir / "TXT/NETADDR1.ANS"));
+  }
+  const RunResult r = board.run({"1", "@abc.de"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  struct stat screen {};
+  ASSERT_EQ(stat((board.dir / "TXT/NETADDR1.ANS").c_str(), &screen), 0);
+  EXPECT_EQ(screen.st_nlink, 1u);
+  EXPECT_EQ(screen.st_gid, getegid());
+  EXPECT_EQ(screen.st_mode & 0777, 0666 & ~current_umask());
+  EXPECT_NE(read_file(board.dir / "TXT/NETADDR1.ANS").find("john.smith"),
+            std::string::npos);
+  struct stat shadow {};
+  ASSERT_EQ(stat((board.dir / "shadow").c_str(), &shadow), 0);
+  EXPECT_EQ(shadow.st_mode & 0777, 0640u);
+  EXPECT_EQ(read_file(board.dir / "shadow"), kRootSecret);
+}
+
+// The owner of a board without an account: root cannot tell which
+// groups it has, and so takes on nobody, rather than that user ID with
+// the folder's group (which, in a set-group-ID folder of root's group,
+// the user was never given).
+TEST(AsRootTrust, AnOwnerWithoutAnAccountIsRefused) {
+  VEMO_NEEDS_THIRD_USER();
+  constexpr unsigned kNoAccount = 4242;
+  ASSERT_FALSE(read_file("/etc/passwd").find(":4242:") != std::string::npos);
+  const UserBoard b;
+  for (const auto& entry : fs::recursive_directory_iterator(b.board())) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kNoAccount, 0), 0);
+  }
+  ASSERT_EQ(lchown(b.board().c_str(), kNoAccount, 0), 0);
+  const RunResult r = run_vemo({{"1", "@abc.de"}, b.environment(), {}, {}});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find(b.board("RA") +
+                       " belongs to uid 4242, which has no account in "
+                       "/etc/passwd, so root cannot tell which groups to act "
+                       "with - give the board to a user with an account"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(fatal_line(Fatal::kConfigUnreadable)),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(b.board("TXT/NETADDR1.ANS")));
+}
+
+// The same node started twice at once: a work file that a live run holds
+// is waited for, never removed or renamed into place, and taken over only
+// once that run has let it go; held past the wait, the run fails and says
+// so, leaving the other run's file alone.
+TEST(AsRootTrust, AWorkFileALiveRunHoldsIsWaitedFor) {
+  const Board board;
+  board.dir.write("TXT/NETADDR1.ANS", "the earlier screen");
+  const std::string work = board.dir / "TXT/.NETADDR1.ANS.new";
+  for (const bool let_go : {true, false}) {
+    SCOPED_TRACE(let_go ? "let go after a moment" : "held throughout");
+    board.dir.write("TXT/.NETADDR1.ANS.new", "another run's half screen");
+    const int held = open(work.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+    std::thread letting_go;
+    if (let_go) {
+      letting_go = std::thread([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        close(held);
+      });
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult r = board.run({"1", "@abc.de"});
+    const auto took = std::chrono::steady_clock::now() - started;
+    if (let_go) {
+      letting_go.join();
+      EXPECT_EQ(r.exit_status, 0) << r.err;
+      EXPECT_GE(took, std::chrono::milliseconds(300));
+      EXPECT_NE(read_file(board.dir / "TXT/NETADDR1.ANS").find("john.smith"),
+                std::string::npos);
+      EXPECT_FALSE(fs::exists(work));
+      continue;
+    }
+    close(held);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find(board.dir / "TXT/NETADDR1.ANS - in use by another "
+                                     "program..."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(work), "another run's half screen");
+  }
 }
 
 }  // namespace

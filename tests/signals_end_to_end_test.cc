@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "tests/board.h"
 #include "tests/file_contents.h"
@@ -55,6 +57,62 @@ TEST(Signals, AnInterruptJustAfterTheTemporaryFileIsMadeLeavesNone) {
       EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS"), "old screen");
     }
   }
+}
+
+// The file and descriptor calls of a run (under strace's -e trace=%file,
+// %desc), by name, with how many times each was made.
+std::map<std::string, int> calls_of_a_run(const Board& board,
+                                          const std::string& trace) {
+  vemo::testing::Run run{{"1", "@abc.de"}, board.environment(), {}, {}};
+  run.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  run.wrapper = {kStrace, "-qq", "-o", trace, "-e", "trace=%file,%desc"};
+  EXPECT_EQ(run_vemo(run).exit_status, 0);
+  std::map<std::string, int> calls;
+  std::istringstream lines(read_file(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t open = line.find('(');
+    if (open != std::string::npos) ++calls[line.substr(0, open)];
+  }
+  return calls;
+}
+
+// A run killed at any of its file calls (SIGKILL: no handler runs, as
+// after an out-of-memory kill or a crash) leaves at most its work file,
+// which the next run removes: after it, the text folder holds the new
+// screen and nothing else, however many runs were killed before.
+TEST(Signals, ARunKilledAtAnyCallLeavesNothingTheNextRunKeeps) {
+  if (!strace_works()) GTEST_SKIP() << "needs strace, allowed to trace";
+  const Board board;
+  ASSERT_EQ(board.run({"1", "@abc.de"}).exit_status, 0);
+  const std::map<std::string, int> calls =
+      calls_of_a_run(board, board.dir / "trace");
+  fs::remove(board.dir / "trace");
+  int strays = 0;
+  for (const auto& [call, count] : calls) {
+    for (int at = 1; at <= count; ++at) {
+      SCOPED_TRACE(call + " " + std::to_string(at));
+      vemo::testing::Run killed{{"1", "@abc.de"}, board.environment(), {}, {}};
+      killed.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+      killed.wrapper = {
+          kStrace,
+          "-qq",
+          "-o",
+          "/dev/null",
+          "-e",
+          "trace=%file,%desc",
+          "-e",
+          "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(at)};
+      run_vemo(killed);
+      if (fs::exists(board.dir / "TXT/.NETADDR1.ANS.new")) ++strays;
+      const RunResult next = board.run({"1", "@abc.de"});
+      ASSERT_EQ(next.exit_status, 0) << next.err;
+      ASSERT_EQ(entries(board.dir / "TXT"),
+                std::vector<std::string>{"NETADDR1.ANS"});
+      EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS").size(), 1512u);
+    }
+  }
+  // The kills between the work file's making and its rename left it.
+  EXPECT_GT(strays, 0);
 }
 
 // A console whose reader went away (a pipe into a program that ended) is a

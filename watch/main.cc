@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (const std::string described =
-          platform::describe(board->access, system_folder->host_path);
+          platform::describe(board->access);
       !described.empty()) {
     log.note(described);
   }

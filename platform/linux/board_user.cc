@@ -44,8 +44,13 @@ Expected<OpenedBoard, OwnerUnknown> owner_of(const std::string& folder,
                                        describe(error),
                                    refused});
   };
-  auto found = resolve_path(folder, rules);
+  // A walk ends in a name: RA naming the root folder itself ("/") is
+  // walked to as "." in it.
+  const bool root_itself = !folder.empty() &&
+                           folder.find_first_not_of('/') == std::string::npos;
+  auto found = resolve_path(root_itself ? "/." : folder, rules);
   if (!found) return unopened(found.error());
+  if (root_itself) found->shown = "/";
   OpenedBoard board{std::move(*found), {}};
   if (board.found.info) {
     board.info = *board.found.info;
@@ -74,6 +79,16 @@ ResolveRules owner_rules(const BoardAccess& access) {
   return rules;
 }
 
+// The folder whose owner was taken on: the board's, or while it does not
+// exist, the nearest folder above it that does.
+std::string owner_path(const OpenedBoard& board) {
+  const Resolved& found = board.found;
+  std::string path = found.info ? found.shown
+                                : found.shown.substr(0, found.shown_folder_size);
+  if (path.size() > 1 && path.ends_with('/')) path.pop_back();
+  return path;
+}
+
 std::string ids(unsigned uid, unsigned gid) {
   return "uid " + std::to_string(uid) + ", gid " + std::to_string(gid);
 }
@@ -82,16 +97,23 @@ std::string ids(unsigned uid, unsigned gid) {
 // open_board_folder).
 Expected<BoardAccess, std::string> take_on_owner(const OpenedBoard& board) {
   const struct stat* info = &board.info;
-  if (info->st_uid == 0) return BoardAccess{"", true, true, 0, getegid()};
-  // A user without an entry gets the folder's group and no others: the
-  // least that still reaches the board's files.
-  Account account{"uid " + std::to_string(info->st_uid), info->st_uid,
-                  info->st_gid};
-  std::vector<unsigned> groups = {account.gid};
-  if (auto entry = find_account(read_host_file("/etc/passwd"), info->st_uid)) {
-    account = std::move(*entry);
-    groups = groups_of(read_host_file("/etc/group"), account);
+  if (info->st_uid == 0) {
+    return BoardAccess{"", true, true, 0, getegid(), owner_path(board)};
   }
+  // Only an account says which groups its user has: the folder's group
+  // may be one that user was never given (a board made in a set-group-ID
+  // folder of root's group).
+  auto entry = find_account(read_host_file("/etc/passwd"), info->st_uid);
+  if (!entry) {
+    return unexpected(owner_path(board) + " belongs to uid " +
+                      std::to_string(info->st_uid) +
+                      ", which has no account in /etc/passwd, so root cannot "
+                      "tell which groups to act with - give the board to a "
+                      "user with an account (chown -R), or start as its user");
+  }
+  const Account account = std::move(*entry);
+  const std::vector<unsigned> groups =
+      groups_of(read_host_file("/etc/group"), account);
   const std::vector<gid_t> group_list(groups.begin(), groups.end());
   // Groups first, then the group, then the user: once the user is no
   // longer root, the others can no longer be changed.
@@ -114,7 +136,8 @@ Expected<BoardAccess, std::string> take_on_owner(const OpenedBoard& board) {
     return unexpected("cannot act as " + account.name +
                       " - root could still be taken back");
   }
-  return BoardAccess{account.name, false, true, account.uid, account.gid};
+  return BoardAccess{account.name, false, true, account.uid, account.gid,
+                     owner_path(board)};
 }
 
 // Whose rights to use where the process does not take them from the
@@ -180,13 +203,13 @@ std::optional<std::string> board_user_changed(const BoardAccess& access,
          ", whose rights are in use and cannot be changed";
 }
 
-std::string describe(const BoardAccess& access, const std::string& folder) {
+std::string describe(const BoardAccess& access) {
   if (!access.user.empty()) {
     return "acting as " + access.user + " (" + ids(access.uid, access.gid) +
-           "), the owner of " + folder;
+           "), the owner of " + access.chosen_by;
   }
   if (access.only_roots_files) {
-    return "acting as root, the owner of " + folder +
+    return "acting as root, the owner of " + access.chosen_by +
            "; only root's folders, links and files are used";
   }
   return "acting with its own rights (" + ids(access.uid, access.gid) + ")";
