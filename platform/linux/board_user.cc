@@ -46,8 +46,8 @@ Expected<OpenedBoard, OwnerUnknown> owner_of(const std::string& folder,
   };
   // A walk ends in a name: RA naming the root folder itself ("/") is
   // walked to as "." in it.
-  const bool root_itself = !folder.empty() &&
-                           folder.find_first_not_of('/') == std::string::npos;
+  const bool root_itself =
+      !folder.empty() && folder.find_first_not_of('/') == std::string::npos;
   auto found = resolve_path(root_itself ? "/." : folder, rules);
   if (!found) return unopened(found.error());
   if (root_itself) found->shown = "/";
@@ -83,8 +83,8 @@ ResolveRules owner_rules(const BoardAccess& access) {
 // exist, the nearest folder above it that does.
 std::string owner_path(const OpenedBoard& board) {
   const Resolved& found = board.found;
-  std::string path = found.info ? found.shown
-                                : found.shown.substr(0, found.shown_folder_size);
+  std::string path =
+      found.info ? found.shown : found.shown.substr(0, found.shown_folder_size);
   if (path.size() > 1 && path.ends_with('/')) path.pop_back();
   return path;
 }
@@ -136,8 +136,8 @@ Expected<BoardAccess, std::string> take_on_owner(const OpenedBoard& board) {
     return unexpected("cannot act as " + account.name +
                       " - root could still be taken back");
   }
-  return BoardAccess{account.name, false, true, account.uid, account.gid,
-                     owner_path(board)};
+  return BoardAccess{account.name, false,       true,
+                     account.uid,  account.gid, owner_path(board)};
 }
 
 // Whose rights to use where the process does not take them from the
