@@ -164,8 +164,7 @@ int main(int argc, char** argv) {
     log.note(board.error());
     return 1;
   }
-  if (const std::string described =
-          platform::describe(board->access);
+  if (const std::string described = platform::describe(board->access);
       !described.empty()) {
     log.note(described);
   }
