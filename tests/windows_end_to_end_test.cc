@@ -132,5 +132,40 @@ TEST(Windows, AReplacedScreenKeepsItsAttributes) {
   EXPECT_NE(GetFileAttributesA(screen.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
+// A screen's work file is named for it: one left by a run that ended (a
+// kill, a crash) is taken over, and leaves nothing behind; one that a live
+// run holds open is waited for, and never renamed into place by another.
+TEST(Windows, AScreensWorkFileIsTakenOverOrWaitedFor) {
+  const Board board;
+  const std::string work = board.dir / "TXT/.NETADDR1.ANS.new";
+  board.dir.write("TXT/.NETADDR1.ANS.new", "a killed run's half screen");
+  ASSERT_TRUE(SetFileAttributesA(work.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  RunResult r = board.run({"1", "@abc.de"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS").size(), 1512u);
+  EXPECT_EQ(entries(board.dir / "TXT"),
+            std::vector<std::string>{"NETADDR1.ANS"});
+
+  // Another run's, as that run holds it.
+  board.dir.write("TXT/.NETADDR1.ANS.new", "another run's half screen");
+  HANDLE held =
+      CreateFileA(work.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread let_go([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CloseHandle(held);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  r = board.run({"1", "@abc.de"});
+  let_go.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - started,
+            std::chrono::milliseconds(300));
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS").size(), 1512u);
+  EXPECT_EQ(entries(board.dir / "TXT"),
+            std::vector<std::string>{"NETADDR1.ANS"});
+}
+
 }  // namespace
 }  // namespace vemo::testing

@@ -1,13 +1,14 @@
 // Windows: files through the Win32 calls, so that each failure comes with
-// the system's own reason, and a screen replaced with ReplaceFile, which
-// keeps the replaced file's attributes and security descriptor.
+// the system's own reason, and a screen written under a work file named
+// for it, held open without sharing its writing until it is renamed over
+// the screen through that very handle.
 #include "platform/host_file_system.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
+#include <vector>
 
 #include "platform/temporary_files.h"
 
@@ -19,6 +20,11 @@ namespace {
 // board shows a screen for a moment only.
 constexpr int kReplaceAttempts = 40;
 constexpr DWORD kReplacePauseMilliseconds = 50;
+
+// How long a work file that another live run holds is waited for: a run
+// holds it for a few milliseconds, unless its disk hangs.
+constexpr int kClaimAttempts = 250;
+constexpr DWORD kClaimPauseMilliseconds = 20;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -149,67 +155,64 @@ class HostInputFile final : public InputFile {
   std::string path_;
 };
 
-// Replaces `target` with `temporary`, keeping the replaced file's
-// attributes and security descriptor, or moves `temporary` into place
-// where there is no file yet.
-DWORD put_in_place(const std::string& temporary, const std::string& target) {
-  if (const DWORD existing = attributes_of(target);
-      existing != INVALID_FILE_ATTRIBUTES) {
-    // Asked first whether another program holds the screen open: a
-    // ReplaceFile that fails for that reason may leave a file of its own
-    // behind (Wine's does).
-    const HANDLE probe =
-        CreateFileW(system_path(target).c_str(), DELETE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return GetLastError();
-    CloseHandle(probe);
-    // ReplaceFile carries the attributes over itself; they are set here as
-    // well for systems whose ReplaceFile does not (Wine's). A read-only
-    // screen is not made so, as that would stop the next replacement.
-    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                       FILE_ATTRIBUTE_ARCHIVE |
-                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = existing & kept;
-    if (attributes != 0) {
-      SetFileAttributesW(system_path(temporary).c_str(), attributes);
-    }
-    if (ReplaceFileW(system_path(target).c_str(),
-                     system_path(temporary).c_str(), nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      return ERROR_SUCCESS;
-    }
-    const DWORD error = GetLastError();
-    // The earlier file is gone already and only the move is left to do.
-    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-        error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      return error;
-    }
-  }
-  if (MoveFileExW(system_path(temporary).c_str(), system_path(target).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+bool held_open(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED || error == ERROR_USER_MAPPED_FILE;
+}
+
+// The attributes a new screen takes from the one it replaces. Read-only is
+// not among them, as it would stop the next replacement.
+DWORD attributes_to_keep(const std::string& target) {
+  const DWORD existing = attributes_of(target);
+  if (existing == INVALID_FILE_ATTRIBUTES) return FILE_ATTRIBUTE_NORMAL;
+  const DWORD kept =
+      existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool set_attributes(HANDLE handle, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes;
+  return SetFileInformationByHandle(handle, FileBasicInfo, &basic,
+                                    sizeof basic) != 0;
+}
+
+// Renames the file open at `handle` to `target`, replacing what stands
+// there: the file renamed is this handle's, whatever has happened to its
+// name meanwhile.
+DWORD rename_to(HANDLE handle, const std::string& target) {
+  const std::wstring name = system_path(target);
+  std::vector<char> room(sizeof(FILE_RENAME_INFO) +
+                         name.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(room.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::copy(name.begin(), name.end(), rename->FileName);
+  rename->FileName[name.size()] = L'\0';
+  if (SetFileInformationByHandle(handle, FileRenameInfo, rename,
+                                 static_cast<DWORD>(room.size()))) {
     return ERROR_SUCCESS;
   }
   return GetLastError();
 }
 
-bool held_open(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED || error == ERROR_USER_MAPPED_FILE ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
-}
-
 class HostOutputFile final : public OutputFile {
  public:
-  HostOutputFile(HANDLE handle, std::string temporary, std::string target)
-      : handle_(handle),
-        temporary_(std::move(temporary)),
-        target_(std::move(target)) {
-    register_temporary_file(temporary_);
+  HostOutputFile(HANDLE handle, std::string work, std::string target)
+      : handle_(handle), work_(std::move(work)), target_(std::move(target)) {
+    register_temporary_file(work_);
   }
   ~HostOutputFile() override {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    if (!committed_) DeleteFileW(system_path(temporary_).c_str());
+    // Removed through the handle that holds it, so that no other run's
+    // file of the same name is touched.
+    if (!committed_) {
+      FILE_DISPOSITION_INFO remove{TRUE};
+      SetFileInformationByHandle(handle_, FileDispositionInfo, &remove,
+                                 sizeof remove);
+    }
+    CloseHandle(handle_);
     forget_temporary_file();
   }
 
@@ -230,15 +233,13 @@ class HostOutputFile final : public OutputFile {
   }
 
   std::optional<FileError> commit() override {
-    const DWORD flushed =
-        FlushFileBuffers(handle_) ? ERROR_SUCCESS : GetLastError();
-    const DWORD closed = CloseHandle(handle_) ? ERROR_SUCCESS : GetLastError();
-    handle_ = INVALID_HANDLE_VALUE;
-    if (flushed != ERROR_SUCCESS) return error_for(flushed, target_);
-    if (closed != ERROR_SUCCESS) return error_for(closed, target_);
+    if (!FlushFileBuffers(handle_)) return error_for(GetLastError(), target_);
+    if (!set_attributes(handle_, attributes_to_keep(target_))) {
+      return error_for(GetLastError(), target_);
+    }
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
-      error = put_in_place(temporary_, target_);
+      error = rename_to(handle_, target_);
       if (error == ERROR_SUCCESS || !held_open(error)) break;
       Sleep(kReplacePauseMilliseconds);
     }
@@ -257,10 +258,33 @@ class HostOutputFile final : public OutputFile {
 
  private:
   HANDLE handle_;
-  std::string temporary_;
+  std::string work_;
   std::string target_;
   bool committed_ = false;
 };
+
+// Opens the work file `work` for writing, emptied, and held without
+// sharing its writing: a stray of a run that ended is taken over, and one
+// that a live run holds is waited for. Others may only remove it (the
+// interrupt handler does). INVALID_HANDLE_VALUE with the reason in
+// `error`, ERROR_SHARING_VIOLATION where a live run held it throughout.
+HANDLE claim_work_file(const std::string& work, DWORD& error) {
+  for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+    const HANDLE handle = CreateFileW(
+        system_path(work).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      if (SetEndOfFile(handle)) return handle;
+      error = GetLastError();
+      CloseHandle(handle);
+      return INVALID_HANDLE_VALUE;
+    }
+    error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION) return INVALID_HANDLE_VALUE;
+    Sleep(kClaimPauseMilliseconds);
+  }
+  return INVALID_HANDLE_VALUE;
+}
 
 }  // namespace
 
@@ -314,28 +338,15 @@ HostFileSystem::create_replacement(const std::string& path) {
       separator == std::string::npos ? "" : path.substr(0, separator + 1);
   const std::string name =
       separator == std::string::npos ? path : path.substr(separator + 1);
-  // A hidden name in the same folder, so that the replacement stays on one
-  // volume; made unique by the process and a counter.
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = directory + "." + name + "." +
-                                  std::to_string(GetCurrentProcessId()) + "." +
-                                  std::to_string(counter++);
-    // Others may delete it (the interrupt handler removes it while the
-    // file is still open); none may read a half-written screen.
-    const HANDLE handle = CreateFileW(
-        system_path(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
-        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      return std::unique_ptr<OutputFile>(
-          std::make_unique<HostOutputFile>(handle, temporary, path));
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return unexpected(error_for(error, path));
-    }
-  }
-  return unexpected(error_for(ERROR_FILE_EXISTS, path));
+  // Named for the screen, in the same folder, so that the rename stays on
+  // one volume and a killed run leaves at most this one, which the next
+  // run takes over.
+  const std::string work = directory + "." + name + ".new";
+  DWORD error = ERROR_SUCCESS;
+  const HANDLE handle = claim_work_file(work, error);
+  if (handle == INVALID_HANDLE_VALUE) return unexpected(error_for(error, path));
+  return std::unique_ptr<OutputFile>(
+      std::make_unique<HostOutputFile>(handle, work, path));
 }
 
 }  // namespace vemo::platform
