@@ -139,7 +139,15 @@ Expected<WorkFile, FileError> claim_work_file(int folder, std::string_view name,
   for (int attempt = 0; attempt < kMostTries; ++attempt) {
     int error = make_and_lock(folder, work, mode, shown_folder);
     if (error == 0) return work;
-    if (error == EEXIST) error = clear_name(folder, work.name);
+    if (error == EEXIST) {
+      error = clear_name(folder, work.name);
+      // What stands at the work file's name and cannot be cleared (a
+      // folder, say) is named as itself.
+      if (error != 0 && error != EAGAIN) {
+        std::string path(shown_folder);
+        return unexpected(file_error(error, path.append(work.name), user));
+      }
+    }
     if (error == 0) continue;
     if (error != EAGAIN) return unexpected(failure(error));
     pause_a_moment();
