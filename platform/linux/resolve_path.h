@@ -2,8 +2,9 @@
 // one name at a time, each name opened by itself (O_PATH | O_NOFOLLOW) and
 // judged on what was opened, in the manner of systemd's chase(). It is the
 // one place where letter case is matched as DOS would, where a missing
-// folder or a file in a folder's place is named, and where the rules of
-// who may own what the walk passes are applied. What it hands back are
+// folder or a file in a folder's place is named, and where the one trust
+// rule (trust.h) is applied to everything the walk passes. What it hands
+// back are
 // descriptors: whatever is done next acts on the objects judged here,
 // never on a second look by name.
 //
