@@ -4,9 +4,8 @@
 // one place where letter case is matched as DOS would, where a missing
 // folder or a file in a folder's place is named, and where the one trust
 // rule (trust.h) is applied to everything the walk passes. What it hands
-// back are
-// descriptors: whatever is done next acts on the objects judged here,
-// never on a second look by name.
+// back are descriptors: whatever is done next acts on the objects judged
+// here, never on a second look by name.
 //
 // Nothing is kept from one walk to the next: each starts again from the
 // root (or the working folder), or from a folder a walk opened and its
