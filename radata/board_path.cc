@@ -2,24 +2,13 @@
 
 #include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
+#include "platform/board_paths.h"
 #include "platform/host_conventions.h"
 
 namespace vemo::radata {
 
 using dosformats::visible;
 using platform::unexpected;
-
-namespace {
-
-// The board's drives as the environment maps them.
-dosformats::DriveFolders drive_folders(
-    const platform::Environment& environment) {
-  return [&environment](char drive) {
-    return environment.get(dosformats::drive_variable(drive));
-  };
-}
-
-}  // namespace
 
 std::string where_and_why(std::string_view dos_path,
                           const platform::FileError& error) {
@@ -33,14 +22,7 @@ std::string where_and_why(std::string_view dos_path,
 
 platform::Expected<std::string, std::string> host_path_for(
     const platform::Environment& environment, const BoardPath& path) {
-  dosformats::MappedPath mapped =
-      dosformats::map_dos_path(path.dos_path, drive_folders(environment),
-                               path.current_drive, platform::host_path_rules());
-  if (mapped.missing_drive == 0) return std::move(mapped.host_path);
-  return unexpected("Drive " + std::string(1, mapped.missing_drive) +
-                    ": is not mapped - set " +
-                    dosformats::drive_variable(mapped.missing_drive) +
-                    " to its directory on this machine...");
+  return platform::host_path_of(environment, path.dos_path, path.current_drive);
 }
 
 platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
@@ -84,10 +66,10 @@ BoardFile file_in(const platform::Environment& environment,
         .append(1, rules.separator)
         .append(name);
   } else {
-    file.host_path =
-        dosformats::map_dos_path(file.dos_path(), drive_folders(environment),
-                                 folder.current_drive, rules)
-            .host_path;
+    // The folder's drive mapped already, so the file's does too.
+    auto mapped = platform::host_path_of(environment, file.dos_path(),
+                                         folder.current_drive);
+    if (mapped) file.host_path = std::move(*mapped);
   }
   return file;
 }
