@@ -20,6 +20,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,52 @@ Cells played_cells(std::string_view console) {
     }
   }
   return cells;
+}
+
+// The figures the build read off VEMO.EXE (VEMO.FIGURES), by name.
+std::map<std::string, long> built_figures() {
+  std::map<std::string, long> figures;
+  std::istringstream lines(
+      read_file(fs::path(VEMO_DOS_BUILD_DIR) / "VEMO.FIGURES"));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) {
+      figures[line.substr(0, equals)] = std::stol(line.substr(equals + 1));
+    }
+  }
+  return figures;
+}
+
+std::string with_commas(long number) {
+  std::string digits = std::to_string(number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
+// The README gives VEMO.EXE's size and the memory its header asks for as
+// the build reads them off the file, so that they cannot go stale.
+TEST(DosFigures, TheReadmeSaysWhatWasBuilt) {
+  const auto figures = built_figures();
+  if (figures.empty()) {
+    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) {
+      FAIL() << "no VEMO.FIGURES: build the dos preset";
+    }
+    GTEST_SKIP() << "needs the dos preset built (cmake --build --preset dos)";
+  }
+  const long memory = figures.at("memory_bytes");
+  char kib[16];
+  std::snprintf(kib, sizeof kib, "%.1f", static_cast<double>(memory) / 1024);
+  const std::string said =
+      "`VEMO.EXE` is " + with_commas(figures.at("exe_bytes")) +
+      " bytes and needs " + with_commas(memory) + " bytes (" + kib + " KiB) of";
+  const std::string readme = read_file(fs::path(VEMO_SOURCE_DIR) / "README.md");
+  std::string flat = readme;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  EXPECT_NE(flat.find(said), std::string::npos)
+      << "the README should say: " << said;
+  EXPECT_LE(figures.at("code_bytes"), figures.at("code_budget"));
 }
 
 TEST(Dos, EveryCaseAsTheLinuxBuildRunsIt) {

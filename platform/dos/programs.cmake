@@ -75,8 +75,28 @@ vemo_dos_program(vemo_dos_floor FLOOR bench/dos/file_floor.cc)
 # the sample colour file, a README.TXT and the FILE_ID.DIZ a file area
 # reads its description from, the text files with DOS's CR LF line ends
 # for DOS's editors. `cmake --build build-dos --target dos_zip` makes it.
-configure_file(packaging/dos/README.TXT README.TXT @ONLY NEWLINE_STYLE CRLF)
-configure_file(packaging/dos/FILE_ID.DIZ FILE_ID.DIZ @ONLY NEWLINE_STYLE CRLF)
+#
+# README.TXT and FILE_ID.DIZ carry the figures of the VEMO.EXE built, which
+# figures.cmake reads off it as it is linked; that step also prints them,
+# with the room left in the code's budget, and fails the build past it.
+# The budget leaves room below the 64 KiB segment for VEMOMEM.EXE's
+# report, which must link too.
+set(VEMO_DOS_CODE_BUDGET 64512 CACHE STRING
+  "Bytes of code VEMO.EXE may have")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/README.TXT ${CMAKE_BINARY_DIR}/FILE_ID.DIZ
+    ${CMAKE_BINARY_DIR}/VEMO.FIGURES
+  COMMAND ${CMAKE_COMMAND} -D EXE=${CMAKE_BINARY_DIR}/VEMO.EXE
+    -D MAP=${CMAKE_BINARY_DIR}/VEMO.MAP -D SOURCE=${CMAKE_CURRENT_SOURCE_DIR}
+    -D BINARY=${CMAKE_BINARY_DIR} -D PROJECT_VERSION=${PROJECT_VERSION}
+    -D BUDGET=${VEMO_DOS_CODE_BUDGET}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos/figures.cmake
+  DEPENDS vemo_dos ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos/figures.cmake
+    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/dos/README.TXT
+    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/dos/FILE_ID.DIZ
+  VERBATIM)
+add_custom_target(dos_figures ALL DEPENDS ${CMAKE_BINARY_DIR}/README.TXT
+  ${CMAKE_BINARY_DIR}/FILE_ID.DIZ ${CMAKE_BINARY_DIR}/VEMO.FIGURES)
 configure_file(sample/c/RA/VEMO.COL VEMO.COL @ONLY NEWLINE_STYLE CRLF)
 set(VEMO_DOS_ZIP
   VEMO${PROJECT_VERSION_MAJOR}${PROJECT_VERSION_MINOR}${PROJECT_VERSION_PATCH}.ZIP)
