@@ -18,8 +18,8 @@ namespace vemo::platform {
 struct Host {
   Console& console;
   // Plain text on standard output, for a pager or a script ("vemo --help |
-  // less"): no colours or cursor, the host's own line ends; on DOS, whose
-  // console is the screen, the console itself.
+  // less", "VEMO --help > HELP.TXT"): no colours or cursor, the host's own
+  // line ends.
   Console& standard_output;
   const Environment& environment;
   FileSystem& files;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dosformats/cp437.h"
 #include "driver/fatal.h"
 #include "radata/ra_encode.h"
 #include "tests/dosbox.h"
@@ -250,6 +252,46 @@ TEST(DosReadme, TheBatchLinesRunAsTheReadmeSays) {
   ASSERT_EQ(run_vemo(linux_run).exit_status, 0);
   EXPECT_EQ(read_file(dir.path() / "c/RA/TXT/NETADDR1.ANS"),
             read_file(linux_side.path() / "c/RA/TXT/NETADDR1.ANS"));
+}
+
+// --help and --version are plain text on standard output, in DOS's CR LF,
+// so that a sysop can keep them in a file or page them with MORE: the
+// same text as the Linux build's, its line ends DOS's.
+TEST(DosReadme, HelpAndVersionCanBeRedirected) {
+  const std::string why = why_no_dos();
+  if (!why.empty()) {
+    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  TemporaryDirectory dir;
+  dir.make_directory("c");
+  dir.make_directory("d");
+  fs::copy_file(fs::path(VEMO_DOS_BUILD_DIR) / "VEMO.EXE",
+                dir.path() / "c/VEMO.EXE");
+  dir.write("d/RUN.BAT", "@ECHO OFF\r\nC:\\VEMO.EXE --help > D:\\HELP.TXT\r\n" +
+                             after_case("HELP") +
+                             "C:\\VEMO.EXE --version > D:\\VERSION.TXT\r\n" +
+                             after_case("VERSION"));
+  ASSERT_EQ(run_dosbox(dir.path(), {dir.path() / "c", dir.path() / "d"}), "");
+  for (const std::string which : {"HELP", "VERSION"}) {
+    SCOPED_TRACE(which);
+    const fs::path d = dir.path() / "d";
+    EXPECT_EQ(errorlevel_in(d / (which + ".ERR")), "zero");
+    const std::string dos_text = read_file(d / (which + ".TXT"));
+    std::string plain = dos_text;
+    std::erase(plain, '\r');
+    const RunResult linux_run =
+        run_vemo({{which == "HELP" ? "--help" : "--version"}, {}, {}, {}});
+    // The Linux build's text is UTF-8; DOS's is code page 437.
+    std::string as_utf8;
+    dosformats::append_cp437_as_utf8(as_utf8, plain);
+    EXPECT_EQ(as_utf8, linux_run.out);
+    EXPECT_FALSE(plain.empty());
+    // Every line ends in CR LF.
+    EXPECT_EQ(std::count(dos_text.begin(), dos_text.end(), '\n'),
+              std::count(dos_text.begin(), dos_text.end(), '\r'));
+    EXPECT_TRUE(dos_text.ends_with("\r\n"));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ add_library(vemo_dos_runtime OBJECT
   platform/dos/dos_host.cc
   platform/dos/runtime.cc
   platform/dos/start.cc
+  platform/dos/text_output.cc
 )
 target_link_libraries(vemo_dos_runtime PUBLIC vemo_core)
 # The compiler would turn the loops of memcpy and the like into calls of
