@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include "dosformats/dos_text.h"
+#include "dosformats/visible.h"
 #include "driver/console_texts.h"
 #include "driver/fatal.h"
 #include "driver/node_number.h"
@@ -77,6 +78,13 @@ struct ScreenPlace {
     for (const radata::Note& removal : screen::remove_earlier_screens(
              text_folder, folder, request, !screen_in_place)) {
       show_status(console, removal.text);
+    }
+    // The fixed message speaks of the screen; say that it is in place.
+    if (screen_in_place) {
+      show_status(console, "New screen in place - " +
+                               dosformats::visible(screen::screen_path(
+                                   folder.dos_path, request.node_number)) +
+                               "; only its plain text could not be written...");
     }
     driver::fail(console, fatal);
   }

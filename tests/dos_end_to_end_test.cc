@@ -828,6 +828,13 @@ TEST(DosHooked, APlainTextFailureKeepsTheNewScreen) {
                           "\\TXT\\NETADDR1.ASC..."),
             rows.end())
       << shown(run.screen);
+  // What failed, and that the new screen is in place before the fixed
+  // message, which speaks of the screen.
+  EXPECT_TRUE(
+      has_status_line(run.screen, "New screen in place - C:\\" + hook_board(6) +
+                                      "\\TXT\\NETADDR1.ANS; only its plain "
+                                      "text could not be written..."))
+      << shown(run.screen);
 }
 
 // Once the new screen is in place, an earlier one that cannot be removed

@@ -151,14 +151,19 @@ TEST(PlainScreen, AFailureAfterTheScreenKeepsTheNewScreen) {
   const RunResult r = board.run({"1", "@abc.de", "/ASC"});
   EXPECT_EQ(r.exit_status, 1);
   // The plain text's where and why (its host path is shown beside it on
-  // a host whose paths are not DOS's), then the fixed message: nothing
-  // said of the new screen, which stays.
+  // a host whose paths are not DOS's), that the new screen is in place,
+  // and then the fixed message.
   const std::size_t why = r.err.find("NETADDR1.ASC");
   ASSERT_NE(why, std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(" - a folder, not a file..." +
-                           fatal_line(driver::Fatal::kScreenUnwritable),
-                       why),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(" - a folder, not a file..." +
+                     status_line(" New screen in place - " +
+                                 in_folder(board.dir / "TXT", "NETADDR1.ANS") +
+                                 "; only its plain text could not be "
+                                 "written...") +
+                     fatal_line(driver::Fatal::kScreenUnwritable),
+                 why),
+      std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("Earlier screen"), std::string::npos) << r.err;
   EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS").size(), 1512u);
