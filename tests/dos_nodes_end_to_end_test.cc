@@ -140,6 +140,77 @@ TEST(DosNodes, EachNodeGetsItsOwnCallersScreenWhateverTheOthersDo) {
   EXPECT_EQ(entries(dos_text), expected_names);
 }
 
+// One node started in two or three DOSBox processes at once, as when a
+// caller comes straight back before the last run ended or two windows are
+// set to one node: a run never puts in another's half-written file, so
+// every run fails or leaves a whole screen wherever one is there (DOS's
+// rename cannot replace a file, so another run's swap may hide it for a
+// moment), and the screen is there, whole, once the runs settle.
+TEST(DosNodes, OneNodeStartedTwiceNeverGetsAHalfScreen) {
+  const std::string why = why_no_dos();
+  if (!why.empty()) {
+    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  constexpr int kRuns = 300;
+  TemporaryDirectory linux_side;
+  make_board(linux_side, "c");
+  testing::Run linux_run;
+  linux_run.args = {"1", std::string(kHost), "/CC:\\RA\\VEMO.COL"};
+  linux_run.environment = {{"RA", "C:\\RA"},
+                           {"VEMO_DRIVE_C", linux_side / "c"}};
+  ASSERT_EQ(run_vemo(linux_run).exit_status, 0);
+  const std::string screen =
+      read_file(linux_side.path() / "c/RA/TXT/NETADDR1.ANS");
+  for (const int processes : {2, 3}) {
+    SCOPED_TRACE(std::to_string(processes) + " processes");
+    TemporaryDirectory dir;
+    make_board(dir, "c");
+    fs::copy_file(fs::path(VEMO_DOS_BUILD_DIR) / "VEMO.EXE",
+                  dir.path() / "c/RA/VEMO.EXE");
+    std::string batch = "@ECHO OFF\r\nSET RA=C:\\RA\r\n";
+    for (int run = 0; run < kRuns; ++run) {
+      const std::string r = std::to_string(run);
+      batch += "C:\\RA\\VEMO.EXE 1 " + std::string(kHost) +
+               " /CC:\\RA\\VEMO.COL > NUL\r\n"
+               "IF ERRORLEVEL 1 GOTO F" +
+               r +
+               "\r\n"
+               "IF EXIST C:\\RA\\TXT\\NETADDR1.ANS COPY "
+               "C:\\RA\\TXT\\NETADDR1.ANS D:\\R" +
+               r +
+               ".ANS > NUL\r\n"
+               ":F" +
+               r + "\r\n";
+    }
+    std::string all;
+    for (int process = 1; process <= processes; ++process) {
+      const fs::path own = dir.path() / ("p" + std::to_string(process));
+      fs::create_directories(own / "d");
+      std::ofstream(own / "d/RUN.BAT", std::ios::binary) << batch;
+      all += "(" + dosbox_command(own, {dir.path() / "c", own / "d"}) + ") & ";
+    }
+    all += "wait";
+    ASSERT_EQ(std::system(all.c_str()), 0);
+    int half = 0;
+    int copied = 0;
+    for (int process = 1; process <= processes; ++process) {
+      const fs::path d = dir.path() / ("p" + std::to_string(process)) / "d";
+      for (int run = 0; run < kRuns; ++run) {
+        const fs::path copy = d / ("R" + std::to_string(run) + ".ANS");
+        if (!fs::exists(copy)) continue;
+        ++copied;
+        if (read_file(copy) != screen) ++half;
+      }
+    }
+    EXPECT_EQ(half, 0) << "screens not whole, of " << copied << " copied";
+    EXPECT_GT(copied, 0);
+    EXPECT_EQ(read_file(dir.path() / "c/RA/TXT/NETADDR1.ANS"), screen);
+    EXPECT_EQ(entries(dir.path() / "c/RA/TXT"),
+              std::vector<std::string>{"NETADDR1.ANS"});
+  }
+}
+
 // The text folder on a tmpfs of one page that an earlier screen fills,
 // mounted in a mount namespace of the test's own (as root, or where user
 // namespaces are allowed); skipped where that cannot be had.

@@ -4,8 +4,9 @@
 // aside under a second name of its own (NETADDR1.AN~), and put back if the
 // new one cannot take its name, so that every failure leaves it there.
 // The names are the screen's, never ones DOS makes up: DOS (and DOSBox in
-// each of its processes) makes up the same names in the same order, and
-// one node runs one caller at a time, so no other node can meet them.
+// each of its processes) makes up the same names in the same order. Only
+// another run of the same node can meet them, and a work file it is
+// writing is waited for rather than removed (create_work_file).
 #include "platform/host_file_system.h"
 
 #include <algorithm>
@@ -78,6 +79,29 @@ std::string work_name(const std::string& path, char mark) {
   }
   work += mark;
   return work;
+}
+
+// Makes the work file `temporary`, noted for the break handlers before it
+// exists, so that Ctrl-C at any moment removes it. Where the name is
+// taken, another run of this node may be writing it this moment (a caller
+// who came straight back, two windows set to one node): it is not this
+// run's to remove, and is waited for. DOS (and DOSBox between its
+// processes) keeps no lock that would tell a live run's file from one a
+// crashed run left, so one still there after a few seconds, when a run
+// takes a fraction of one, counts as a stray: kFileExists then.
+DosResult create_work_file(const std::string& temporary) {
+  constexpr std::uint16_t kPauseTicks = 4;
+  constexpr int kMostPauses = 14;  // about three seconds
+  DosResult made;
+  for (int pause = 0;; ++pause) {
+    register_temporary_file(temporary);
+    made = dos::create_new_file(temporary.c_str());
+    if (made || made.error != dos::kFileExists || pause == kMostPauses) break;
+    forget_temporary_file();
+    dos::wait_ticks(kPauseTicks);
+  }
+  if (!made) forget_temporary_file();
+  return made;
 }
 
 // Removes a file of the replacement's own that an interrupted or crashed
@@ -316,19 +340,15 @@ HostFileSystem::create_replacement(const std::string& path) {
     }
   }
   const std::string temporary = work_name(path, '$');
-  // Noted before it exists, so that Ctrl-C at any moment removes it.
-  register_temporary_file(temporary);
-  DosResult made = dos::create_new_file(temporary.c_str());
+  DosResult made = create_work_file(temporary);
   if (!made && made.error == dos::kFileExists) {
     if (const DosResult removed = dos::delete_file(temporary.c_str());
-        !removed) {
-      forget_temporary_file();
+        !removed && !nothing_there(removed)) {
       return unexpected(error_for(removed, temporary));
     }
-    made = dos::create_new_file(temporary.c_str());
+    made = create_work_file(temporary);
   }
   if (!made) {
-    forget_temporary_file();
     // Only a name of its own that could not be cleared is named; any other
     // refusal is the folder's, and said of the screen.
     return unexpected(
