@@ -103,7 +103,7 @@ TEST(AsRootTrust, AnotherUsersFileAtRaGivesNoRights) {
     Watcher watcher({"@abc.de"}, environment);
     EXPECT_TRUE(eventually([&] { return !watcher.running(); }))
         << watcher.log();
-    EXPECT_EQ(watcher.stop(), 1) << watcher.log();
+    EXPECT_EQ(watcher.stop(), 78) << watcher.log();
     EXPECT_NE(watcher.log().find(c.refused(b)), std::string::npos)
         << watcher.log();
     EXPECT_EQ(watcher.log().find("acting as daemon"), std::string::npos);

@@ -751,7 +751,8 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
     SCOPED_TRACE(c.what);
     const RunResult r =
         run_program(VEMO_WATCH_BINARY, {c.args, c.environment, {}, {}});
-    EXPECT_EQ(r.exit_status, 1);
+    // A fault no new start mends: the unit stops on this status.
+    EXPECT_EQ(r.exit_status, 78);
     EXPECT_NE(r.err.find("vemo-watch: " + std::string(c.message)),
               std::string::npos)
         << r.err;

@@ -28,6 +28,15 @@ namespace {
 
 using namespace vemo;
 
+// The exit status of a fault in the watcher's configuration (its command
+// line, RA, a drive not mapped, a board whose user root will not take
+// on), which starting it again cannot mend: its unit names it in
+// RestartPreventExitStatus=, so that systemd stops there and shows it,
+// rather than starting it every few seconds. It is sysexits.h's EX_CONFIG.
+// Status 1 asks for a new start: after a change of the board's owner, or a
+// text folder that the sandbox left read-only.
+constexpr int kConfigurationFault = 78;
+
 // One line on standard error for each thing worth knowing: plain text (a
 // service's log, or a terminal it never leaves coloured), control bytes
 // made visible and the board's code page 437 turned into UTF-8.
@@ -140,7 +149,7 @@ int main(int argc, char** argv) {
   const auto command = watch::parse_watch_command(args);
   if (!command) {
     log.note(command.error().text);
-    return 1;
+    return kConfigurationFault;
   }
   if (const auto answered = answer_plainly(*command)) return *answered;
   driver::say_command_line_slips(
@@ -153,7 +162,7 @@ int main(int argc, char** argv) {
   const auto system_folder = radata::locate_system_folder(environment);
   if (!system_folder) {
     log.note(system_folder.error().where_and_why);
-    return 1;
+    return kConfigurationFault;
   }
   // Run by root, the board's own user from here on, before any of its
   // files is opened.
@@ -162,7 +171,7 @@ int main(int argc, char** argv) {
       radata::folder_host_path(environment, *system_folder), files);
   if (!board) {
     log.note(board.error());
-    return 1;
+    return kConfigurationFault;
   }
   if (const std::string described = platform::describe(board->access);
       !described.empty()) {
