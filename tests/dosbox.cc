@@ -18,7 +18,7 @@ std::string why_no_dos() {
     }
   }
   if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
-    return "dosbox is not installed";
+    return "dosbox is not installed (sudo apt-get install dosbox)";
   }
   return "";
 }
