@@ -76,7 +76,14 @@ SECTIONS {
     . += STACK_SIZE;
     __stack_top = .;
   }
-  __memory_paragraphs = (SIZEOF(.bss) + 15) / 16;
+  /* Everything past the loaded data, up to the stack's top: the zeroed
+     data may start past the end of the loaded data (the linker aligns it
+     as its contents ask), and every byte up to the stack's top must be
+     in the memory DOS gives, or the first pushes land on the DOS memory
+     block after it. */
+  __memory_paragraphs = (__stack_top - SIZEOF(.data) + 15) / 16;
+  ASSERT(SIZEOF(.data) + __memory_paragraphs * 16 >= __stack_top,
+         "DOS would give less memory than the stack's top needs")
   ASSERT(__stack_top <= 65534, "data, heap and stack do not fit 64 KiB")
 
   /DISCARD/ : {
