@@ -142,6 +142,20 @@ ColourLine parse_colour_line(std::string_view line) {
   ColourLine parsed;
   // Most lines are comments, and are done with at once.
   if (line.empty() || line[0] == ';') return parsed;
+  // A keyword must start the line, as the columns count from there; one
+  // after blanks is said, as an editor may have indented it.
+  if (line[0] == ' ' || line[0] == '\t') {
+    const std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos) return parsed;
+    const ColourLine moved = parse_colour_line(line.substr(at));
+    if (moved.kind == ColourLine::Kind::kValid ||
+        moved.kind == ColourLine::Kind::kInvalid) {
+      parsed.kind = ColourLine::Kind::kIndented;
+      parsed.role = moved.role;
+      parsed.column = at;
+    }
+    return parsed;
+  }
   if (line.starts_with("BANNER")) {
     parsed.role = ColourRole::kBanner;
   } else if (line.starts_with("BOX")) {

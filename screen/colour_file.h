@@ -61,6 +61,7 @@ struct ColourLine {
     kValid,      // apply `setting` to `role`
     kInvalid,    // a keyword, but too short or a column out of range
     kLookalike,  // no keyword, but a word that looks like `role`'s
+    kIndented,   // `role`'s keyword after blanks or tabs, at `column`
   };
   Kind kind = Kind::kIgnored;
   ColourRole role = ColourRole::kBanner;

@@ -30,6 +30,13 @@ auto& role_setting(P& palette, ColourRole role) {
 // What is wrong with the invalid line `line` (see ColourLine::column): at
 // which column, what it holds, and what belongs there.
 std::string why_not_valid(std::string_view line, std::size_t column) {
+  // A tab looks like the blanks up to the column in an editor that expands
+  // it, but counts as one character.
+  if (const std::size_t tab = line.find('\t');
+      tab != std::string_view::npos && tab <= column) {
+    return "a tab at column " + std::to_string(tab) +
+           ": the columns count characters; use blanks";
+  }
   if (column >= line.size()) {
     return "it is " + std::to_string(line.size()) +
            " characters long, too short for the attribute at column " +
@@ -53,6 +60,16 @@ std::string why_not_valid(std::string_view line, std::size_t column) {
 }  // namespace
 
 void read_colour_line(Palette& palette, int number, std::string_view line) {
+  // An editor that saves UTF-8 may put a byte-order mark in front of the
+  // first line, which would hide its keyword.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (number == 1 && line.starts_with(kByteOrderMark)) {
+    palette.notes.push_back(
+        {"Colour configuration file begins with a UTF-8 byte-order mark - "
+         "skipped...",
+         NoteKind::kRoutine});
+    line.remove_prefix(kByteOrderMark.size());
+  }
   const ColourLine parsed = parse_colour_line(line);
   // Made only for a line worth a note: most lines are comments, and a
   // 386 reads a large file line by line.
@@ -78,6 +95,15 @@ void read_colour_line(Palette& palette, int number, std::string_view line) {
             {start() + " begins with \"" + dosformats::visible(parsed.word) +
                  "\", not the keyword " + std::string(keyword_of(parsed.role)) +
                  " (in capitals) - ignored...",
+             NoteKind::kProblem});
+      }
+      break;
+    case ColourLine::Kind::kIndented:
+      if (++palette.invalid_lines <= kMostNamedLines) {
+        palette.notes.push_back(
+            {start() + " not valid - keyword not at the start of the line (" +
+                 std::string(keyword_of(parsed.role)) + " at column " +
+                 std::to_string(parsed.column) + ") - ignored...",
              NoteKind::kProblem});
       }
       break;
