@@ -258,7 +258,9 @@ class DosOutputFile final : public OutputFile {
     }
     // The new screen is in place: an earlier one that cannot be removed
     // now is said, and the next run removes it.
-    if (const DosResult removed = dos::delete_file(aside.c_str()); !removed) {
+    // Another run of this node may have removed it already.
+    if (const DosResult removed = dos::delete_file(aside.c_str());
+        !removed && !nothing_there(removed)) {
       leftover_ = error_for(removed, aside);
     }
     return std::nullopt;
