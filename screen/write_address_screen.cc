@@ -197,7 +197,8 @@ write_and_commit(platform::OutputFile& file, const ScreenFile& screen_file,
 
 PutScreen put_screen_in_place(platform::Folder& text_folder,
                               const PreparedScreen& screen) {
-  PutScreen put{{}, std::vector<std::optional<platform::FileStamp>>{}};
+  PutScreen put{{}, ScreenStamps{}};
+  std::size_t index = 0;
   for (const ScreenFile& file : screen.files) {
     // A failure after the first file leaves the new screen in place.
     const bool screen_in_place = &file != &screen.files.front();
@@ -211,7 +212,7 @@ PutScreen put_screen_in_place(platform::Folder& text_folder,
     if (!screen_in_place) put.notes = screen.content_notes;
     auto stamp = write_and_commit(**made, file, put.notes);
     if (!stamp) return failed(stamp.error());
-    put.outcome->push_back(*stamp);
+    (*put.outcome)[index++] = *stamp;
   }
   return put;
 }

@@ -3,6 +3,7 @@
 // placed and put in place in a step that both programs share.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,13 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
     const platform::Environment& environment, const Palette& palette,
     const ScreenRequest& request, const radata::Board& board);
 
+// The stamp of each file of a screen as put in place, in the order of its
+// files (the screen, then its plain text), where the host gives them: a
+// fixed pair, as a screen has at most those two files.
+inline constexpr std::size_t kMostScreenFiles = 2;
+using ScreenStamps =
+    std::array<std::optional<platform::FileStamp>, kMostScreenFiles>;
+
 // What putting a screen in place came to.
 struct PutScreen {
   // What to say, in order: the screen's content notes, once its file
@@ -113,9 +121,7 @@ struct PutScreen {
   // The stamp of each file put in place, in the order of the files (where
   // the host gives them), or why it failed, in which case any earlier
   // screen is left as it was (but see screen_in_place).
-  platform::Expected<std::vector<std::optional<platform::FileStamp>>,
-                     ScreenFailure>
-      outcome;
+  platform::Expected<ScreenStamps, ScreenFailure> outcome;
 };
 
 // Writes each file under a temporary name and renames it into place, so

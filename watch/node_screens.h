@@ -163,7 +163,7 @@ class NodeScreens {
     // What was last put in place, and the stamp of each of its files as
     // written or found unchanged since.
     std::optional<screen::PreparedScreen> written;
-    std::vector<std::optional<platform::FileStamp>> stamps;
+    screen::ScreenStamps stamps;
     // The failure last logged, and what was last said of an earlier screen
     // that could not be removed.
     std::string failure;
