@@ -725,9 +725,12 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
     std::string what;
     std::vector<std::string> args;
     std::map<std::string, std::string> environment;
-    std::string_view message;
+    std::string message;
   } cases[] = {
-      {"RA unset", {"@abc.de"}, {}, radata::kRaNotSetSlip},
+      {"RA unset",
+       {"@abc.de"},
+       {},
+       std::string(radata::kRaNotSetSlip) + " (vemo-watch --help tells more)"},
       {"no host",
        {},
        board.environment(),

@@ -161,7 +161,11 @@ int main(int argc, char** argv) {
   // is not mapped now never will be.
   const auto system_folder = radata::locate_system_folder(environment);
   if (!system_folder) {
-    log.note(system_folder.error().where_and_why);
+    std::string why = system_folder.error().where_and_why;
+    if (system_folder.error().problem == radata::BoardProblem::kRaNotSet) {
+      why += " (vemo-watch --help tells more)";
+    }
+    log.note(why);
     return kConfigurationFault;
   }
   // Run by root, the board's own user from here on, before any of its

@@ -15,7 +15,9 @@ platform::Expected<WatchCommand, WatchCommandError> parse_watch_command(
   WatchCommand command;
   std::vector<std::string_view> rest;
   for (const std::string_view arg : args) {
-    if (arg == "-h" || arg == "--help") {
+    // DOS's help forms too, as vemo takes them.
+    if (arg == "-h" || arg == "--help" || arg == "/?" || arg == "-?" ||
+        arg == "?") {
       command.action = WatchCommand::Action::kHelp;
       return command;
     }

@@ -50,7 +50,7 @@ inline constexpr std::string_view kWatchUsage =
     "  /ASC           keep NETADDR<node>.ASC too, the addresses as plain text\n"
     "  --poll=<ms>    look every <ms> milliseconds instead of waiting for\n"
     "                 file system events (network shares, some FUSE mounts)\n"
-    "  -h, --help     show this help and exit\n"
+    "  -h, --help, /? show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
     "SIGHUP reads everything again and rewrites every screen; SIGTERM and\n"

@@ -37,6 +37,8 @@ TEST(WatchCommandLine, HostOptionsAndPolling) {
       {{"@x", "/Ca", "/Cb"}, true, Action::kWatch, "@x", "b", false, {}},
       {{"@x", "--help"}, true, Action::kHelp, "", "", false, {}},
       {{"-h"}, true, Action::kHelp, "", "", false, {}},
+      {{"/?"}, true, Action::kHelp, "", "", false, {}},
+      {{"@x", "-?"}, true, Action::kHelp, "", "", false, {}},
       {{"--version"}, true, Action::kVersion, "", "", false, {}},
       {{}, false, Action::kWatch, "", "", false, {}},
       {{"x.org"}, false, Action::kWatch, "", "", false, {}},
