@@ -147,11 +147,7 @@ TEST(DosNodes, EachNodeGetsItsOwnCallersScreenWhateverTheOthersDo) {
 // rename cannot replace a file, so another run's swap may hide it for a
 // moment), and the screen is there, whole, once the runs settle.
 TEST(DosNodes, OneNodeStartedTwiceNeverGetsAHalfScreen) {
-  const std::string why = why_no_dos();
-  if (!why.empty()) {
-    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) FAIL() << why;
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_DOSBOX();
   constexpr int kRuns = 300;
   TemporaryDirectory linux_side;
   make_board(linux_side, "c");
@@ -215,11 +211,7 @@ TEST(DosNodes, OneNodeStartedTwiceNeverGetsAHalfScreen) {
 // mounted in a mount namespace of the test's own (as root, or where user
 // namespaces are allowed); skipped where that cannot be had.
 TEST(DosNodes, AFullHostDiskGivesNoEmptyScreen) {
-  const std::string why = why_no_dos();
-  if (!why.empty()) {
-    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) FAIL() << why;
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_DOSBOX();
   TemporaryDirectory dir;
   make_board(dir, "c");
   dir.make_directory("d");
@@ -283,11 +275,7 @@ std::string readme_batch_lines() {
 // the node number it puts the node's screen in place; called with an
 // empty %1, as a board may, it runs nothing and fails nothing.
 TEST(DosReadme, TheBatchLinesRunAsTheReadmeSays) {
-  const std::string why = why_no_dos();
-  if (!why.empty()) {
-    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) FAIL() << why;
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_DOSBOX();
   const std::string login = readme_batch_lines();
   ASSERT_NE(login.find("VEMO.EXE %1"), std::string::npos) << login;
   TemporaryDirectory dir;
@@ -329,11 +317,7 @@ TEST(DosReadme, TheBatchLinesRunAsTheReadmeSays) {
 // so that a sysop can keep them in a file or page them with MORE: the
 // same text as the Linux build's, its line ends DOS's.
 TEST(DosReadme, HelpAndVersionCanBeRedirected) {
-  const std::string why = why_no_dos();
-  if (!why.empty()) {
-    if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) FAIL() << why;
-    GTEST_SKIP() << why;
-  }
+  VEMO_NEEDS_DOSBOX();
   TemporaryDirectory dir;
   dir.make_directory("c");
   dir.make_directory("d");

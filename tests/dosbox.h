@@ -78,3 +78,15 @@ bool has_status_line(const Cells& cells, const std::string& line);
       GTEST_SKIP() << (run).skipped;                    \
     }                                                   \
   } while (false)
+
+// Skips a test that runs DOS programs where they cannot run here, or
+// fails it where VEMO_REQUIRE_DOS says it must run.
+#define VEMO_NEEDS_DOSBOX()                                                  \
+  do {                                                                       \
+    if (const std::string why = vemo::testing::why_no_dos(); !why.empty()) { \
+      if (std::getenv("VEMO_REQUIRE_DOS") != nullptr) {                      \
+        FAIL() << why;                                                       \
+      }                                                                      \
+      GTEST_SKIP() << why;                                                   \
+    }                                                                        \
+  } while (false)
