@@ -447,5 +447,62 @@ TEST(AsRootTrust, AWorkFileALiveRunHoldsIsWaitedFor) {
   }
 }
 
+// What the board's user puts at a screen's work file name is no run's:
+// a hard link there to a file of root's (one another program holds a lock
+// on, say) is removed unopened, so root neither opens nor locks that file,
+// and the run neither waits for it nor fails.
+TEST(AsRootTrust, AWorkFileNameThatIsAnotherFilesLinkIsRemovedUnopened) {
+  VEMO_NEEDS_THIRD_USER();
+  const Board board;
+  board.dir.write("locked", "another program's file");
+  ASSERT_EQ(chmod(board.dir.path().c_str(), 0711), 0);
+  ASSERT_EQ(chmod((board.dir / "TXT").c_str(), 01777), 0);
+  {
+    const HardlinksUnprotected unprotected;
+    if (!unprotected.unprotected()) {
+      GTEST_SKIP() << "needs fs.protected_hardlinks set to 0 for a moment";
+    }
+    ASSERT_TRUE(link_as(kNobody, board.dir / "locked",
+                        board.dir / "TXT/.NETADDR1.ANS.new"));
+  }
+  const int held = open((board.dir / "locked").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+  const auto started = std::chrono::steady_clock::now();
+  const RunResult r = board.run({"1", "@abc.de"});
+  const auto took = std::chrono::steady_clock::now() - started;
+  close(held);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_EQ(read_file(board.dir / "locked"), "another program's file");
+  EXPECT_EQ(entries(board.dir / "TXT"),
+            std::vector<std::string>{"NETADDR1.ANS"});
+}
+
+// RA naming the root folder itself is a board of root's there, and a
+// watcher whose RA is not there yet names the folder whose owner it took
+// on: the nearest one above that exists.
+TEST(AsRootTrust, OddRaValuesAreNamedAsTheyAre) {
+  VEMO_NEEDS_BOARD_USER();
+  if (fs::exists("/CONFIG.RA")) GTEST_SKIP() << "this host has /CONFIG.RA";
+  const RunResult r = run_vemo({{"1", "@abc.de"}, {{"RA", "/"}}, {}, {}});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find("/CONFIG.RA - no such file..."), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("to learn whose board it is"), std::string::npos)
+      << r.err;
+  const Board board;
+  Watcher watcher({"@abc.de"}, {{"RA", board.dir / "missing/RA"}});
+  EXPECT_TRUE(eventually([&] {
+    return watcher.log().find("acting as root, the owner of " +
+                              board.dir.path().string() + ";") !=
+           std::string::npos;
+  })) << watcher.log();
+  EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
+}
+
 }  // namespace
 }  // namespace vemo::testing

@@ -169,8 +169,7 @@ Expected<BoardFolder, std::string> open_board_folder(const std::string& folder,
   if (!access) return unexpected(access.error());
   files.use(*access);
   ResolveRules rules;
-  rules.trust =
-      access->only_roots_files ? Trust::kRootsOnly : Trust::kOwnRights;
+  rules.trust = trust_of(*access);
   rules.user = access->user;
   // Root keeps its rights only where root alone could have changed the
   // way, which the walk that found the folder noted.

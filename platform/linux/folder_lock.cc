@@ -21,7 +21,7 @@ constexpr std::string_view kLockName = ".vemo-watch.lock";
 
 ResolveRules lock_rules(const BoardAccess& access) {
   ResolveRules rules;
-  rules.trust = access.only_roots_files ? Trust::kRootsOnly : Trust::kOwnRights;
+  rules.trust = trust_of(access);
   rules.follow_last_link = false;
   rules.user = access.user;
   return rules;

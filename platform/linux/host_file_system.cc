@@ -89,11 +89,12 @@ class HostOutputFile final : public OutputFile {
     // descriptor keeps until the rename is done; closing the first still
     // says whether the data reached the disk.
     const Descriptor lock(dup(work_.fd.get()));
+    const int not_kept = lock.is_open() ? 0 : errno;
     const int closed = close(work_.fd.release()) == 0 ? 0 : errno;
     // A full disk may show only now, when the data reach it.
     if (synced != 0) return failure(synced);
     if (closed != 0) return failure(closed);
-    if (!lock.is_open()) return failure(errno);
+    if (not_kept != 0) return failure(not_kept);
     // The rename replaces whatever stands at the name, a link included,
     // rather than the file a link points to.
     if (renameat(target_.folder->get(), work_.name.c_str(),
@@ -162,7 +163,7 @@ int take_over_attributes(const WorkFile& work, const struct stat* replaced) {
 // the walk need not open, as it is opened by its name and judged then.
 ResolveRules rules_for(const BoardAccess& access, bool follow_last_link) {
   ResolveRules rules;
-  rules.trust = access.only_roots_files ? Trust::kRootsOnly : Trust::kOwnRights;
+  rules.trust = trust_of(access);
   rules.follow_last_link = follow_last_link;
   rules.open_last = false;
   rules.user = access.user;
@@ -313,9 +314,9 @@ class HostFolder final : public Folder {
       const std::string as_written(name);
       if (fstatat(opened_->descriptor->get(), as_written.c_str(), &info,
                   AT_SYMLINK_NOFOLLOW) == 0) {
-        const bool refused = distrust(rules_for(access_, false).trust, -1, info,
-                                      Use::kMet, opened_->owner)
-                                 .has_value();
+        const bool refused =
+            distrust(trust_of(access_), -1, info, Use::kMet, opened_->owner)
+                .has_value();
         if (!S_ISREG(info.st_mode) || refused) return std::nullopt;
         return stamp_of(info);
       }

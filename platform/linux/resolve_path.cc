@@ -245,12 +245,13 @@ std::optional<FileError> Walk::start_at(const char* start) {
     return refusal(errno);
   }
   folder = std::make_shared<const Descriptor>(std::move(opened));
-  folder_owner = 0;
+  folder_owner = info.st_uid;
   walked_path = start;
   note_roots_only(folder->get(), info);
-  const auto why = distrust(rules.trust, folder->get(), info, Use::kEntered, 0);
-  folder_owner = info.st_uid;
-  return platform::refusal(why, shown, start);
+  // The start is in no folder of anyone's: no transition to judge.
+  return platform::refusal(
+      distrust(rules.trust, folder->get(), info, Use::kEntered, 0), shown,
+      start);
 }
 
 Resolved Walk::result(Step step, Descriptor object,

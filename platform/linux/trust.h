@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/board_user.h"
 #include "platform/file_error.h"
 
 namespace vemo::platform {
@@ -39,6 +40,12 @@ enum class Trust {
   // may change only their own), and a file read must have one link.
   kRootsOnly,
 };
+
+// How the rights in use (see board_user.h) trust the board's objects,
+// once they are chosen.
+inline Trust trust_of(const BoardAccess& access) {
+  return access.only_roots_files ? Trust::kRootsOnly : Trust::kOwnRights;
+}
 
 // What an object is to the one who opened it.
 enum class Use {

@@ -86,11 +86,14 @@ int make_and_lock(int folder, WorkFile& work, mode_t mode,
 
 // Clears what stands at the work file's name `name`: a stray of a run
 // that ended, or anything else put there, is removed; a file a live run
-// holds is left to it. Only a regular file can be a run's, and it is
-// judged on the object opened (without blocking, never followed), with
-// its lock held while it is removed, so that no run that holds it can be
-// left renaming a name that is no longer its file. EAGAIN where a live run
-// holds it; 0 once the name is free, or an errno value.
+// holds is left to it. Only a regular file of the user whose rights are
+// in use, with one link, can be a run's: only such a file is opened
+// (without blocking, never followed), judged again on the object opened,
+// and locked while it is removed, so that no run that holds it can be
+// left renaming a name that is no longer its file. Anything else (a link,
+// a FIFO, another user's file, a hard link to one) is removed unopened.
+// EAGAIN where a live run holds it; 0 once the name is free, or an errno
+// value.
 int clear_name(int folder, const std::string& name) {
   struct stat seen {};
   if (fstatat(folder, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -98,12 +101,11 @@ int clear_name(int folder, const std::string& name) {
   }
   if (S_ISDIR(seen.st_mode)) return EISDIR;
   Descriptor fd;
-  if (S_ISREG(seen.st_mode)) {
+  if (S_ISREG(seen.st_mode) && seen.st_uid == geteuid() && seen.st_nlink == 1) {
     fd = Descriptor(
         openat(folder, name.c_str(),
                O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
-    // A file this run may not write is no work file of a run like it.
     if (fd.is_open()) {
       if (fstat(fd.get(), &opened) != 0) return errno;
       // Swapped since it was looked at: looked at again.
