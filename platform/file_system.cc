@@ -13,8 +13,9 @@ class PathFolder final : public Folder {
   PathFolder(FileSystem& files, std::string path)
       : files_(files), path_(std::move(path)) {}
 
-  std::unique_ptr<Folder> open_folder(std::string_view path) override {
-    return files_.open_folder(path_of(path));
+  std::unique_ptr<Folder> open_folder(std::string_view path,
+                                      NameMatching names) override {
+    return files_.open_folder(path_of(path), names);
   }
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       std::string_view name) override {
@@ -68,7 +69,8 @@ Expected<std::string, FileError> read_start(InputFile& file,
 
 }  // namespace
 
-std::unique_ptr<Folder> FileSystem::open_folder(const std::string& path) {
+std::unique_ptr<Folder> FileSystem::open_folder(const std::string& path,
+                                                NameMatching) {
   return std::make_unique<PathFolder>(*this, path);
 }
 

@@ -31,6 +31,14 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// How the names of a folder's files are matched on a host whose names
+// tell letter case apart (Linux). The board's files in any letter case,
+// as DOS would match them, as a sysop may have written either. vemo's own
+// files (its screens) only as written: they always bear vemo's names, so
+// that finding one, or finding it gone, lists no folder. Hosts that match
+// names in any letter case themselves need neither.
+enum class NameMatching { kAnyCase, kAsWritten };
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -79,8 +87,10 @@ class Folder {
  public:
   virtual ~Folder() = default;
   // As the FileSystem's calls of the same names, for the file `name` in
-  // this folder (or a path in it, "TXT/NETADDR1.ANS").
-  virtual std::unique_ptr<Folder> open_folder(std::string_view path) = 0;
+  // this folder (or a path in it, "TXT/NETADDR1.ANS"). Names are matched
+  // as the folder was opened for.
+  virtual std::unique_ptr<Folder> open_folder(std::string_view path,
+                                              NameMatching names) = 0;
   virtual Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       std::string_view name) = 0;
   virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
@@ -97,8 +107,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens the folder `path`: a host path that ends in its separator (or
   // is empty, for the working folder), to which a file's name is appended
-  // as it is. By default the folder stands for that path.
-  virtual std::unique_ptr<Folder> open_folder(const std::string& path);
+  // as it is, its files' names matched as `names` says. By default the
+  // folder stands for that path.
+  virtual std::unique_ptr<Folder> open_folder(const std::string& path,
+                                              NameMatching names);
   // Opens `path` for reading, or says why it cannot be read. Only a
   // regular file is opened: a folder, FIFO, device or socket is refused at
   // once, without waiting on it. Names are matched case-insensitively where

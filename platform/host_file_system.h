@@ -15,7 +15,8 @@ class HostFileSystem final : public FileSystem {
   // whether links of other users are to be refused.
   explicit HostFileSystem(BoardAccess access = {});
 
-  std::unique_ptr<Folder> open_folder(const std::string& path) override;
+  std::unique_ptr<Folder> open_folder(const std::string& path,
+                                      NameMatching names) override;
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       const std::string& path) override;
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(

@@ -15,9 +15,11 @@ std::optional<std::string_view> BoardRoot::inside(
 }
 
 std::unique_ptr<platform::Folder> BoardRoot::open_folder(
-    const std::string& host_path) const {
-  if (const auto rest = inside(host_path)) return system_->open_folder(*rest);
-  return files_.open_folder(host_path);
+    const std::string& host_path, platform::NameMatching names) const {
+  if (const auto rest = inside(host_path)) {
+    return system_->open_folder(*rest, names);
+  }
+  return files_.open_folder(host_path, names);
 }
 
 platform::Expected<std::unique_ptr<platform::InputFile>, platform::FileError>
@@ -34,7 +36,9 @@ std::optional<platform::FileStamp> BoardRoot::stamp(
   // Elsewhere, from the folder that holds it.
   const std::size_t name_at =
       host_path.find_last_of(platform::host_path_rules().separator) + 1;
-  return files_.open_folder(host_path.substr(0, name_at))
+  return files_
+      .open_folder(host_path.substr(0, name_at),
+                   platform::NameMatching::kAnyCase)
       ->stamp(std::string_view(host_path).substr(name_at));
 }
 

@@ -26,9 +26,10 @@ class BoardRoot {
             std::string_view host_path = "")
       : files_(files), system_(system), host_path_(host_path) {}
 
-  // The folder at `host_path`, ending in its separator.
+  // The folder at `host_path`, ending in its separator, its names matched
+  // as `names` says.
   std::unique_ptr<platform::Folder> open_folder(
-      const std::string& host_path) const;
+      const std::string& host_path, platform::NameMatching names) const;
   // The file at `host_path`, for reading.
   platform::Expected<std::unique_ptr<platform::InputFile>, platform::FileError>
   open_for_reading(const std::string& host_path) const;

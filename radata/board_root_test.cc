@@ -25,13 +25,14 @@ TEST(BoardRoot, FilesInsideTheSystemFolderComeFromTheOneOpened) {
   dir.write("RA2/VEMO.COL", "beside");
   platform::HostFileSystem files;
   const std::string ra = dir / "RA/";
-  const auto system = files.open_folder(ra);
+  const auto system = files.open_folder(ra, platform::NameMatching::kAnyCase);
   const BoardRoot root(files, system.get(), ra);
   fs::rename(dir / "RA", dir / "OLD");
   dir.write("RA/TXT/NOTE", "new");
   dir.write("RA/VEMO.COL", "new");
 
-  const auto text = root.open_folder(dir / "RA/TXT/");
+  const auto text =
+      root.open_folder(dir / "RA/TXT/", platform::NameMatching::kAnyCase);
   const auto note = platform::read_prefix(*text, "NOTE", 100);
   ASSERT_TRUE(note) << platform::describe(note.error());
   EXPECT_EQ(*note, "opened");

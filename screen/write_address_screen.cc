@@ -95,7 +95,8 @@ std::unique_ptr<platform::Folder> open_text_folder(
     const radata::ScreenFolder& folder, char current_drive) {
   const auto path = text_folder_host_path(environment, folder, current_drive);
   if (!path) return nullptr;
-  return root.open_folder(*path);
+  // Only vemo's own files are reached there.
+  return root.open_folder(*path, platform::NameMatching::kAsWritten);
 }
 
 namespace {

@@ -110,7 +110,9 @@ std::vector<std::string> NodeScreens::refresh_all() {
 }
 
 std::optional<radata::Board> NodeScreens::read_board() {
-  if (!system_folder_) system_folder_ = files_.open_folder(system_path_);
+  if (!system_folder_)
+    system_folder_ =
+        files_.open_folder(system_path_, platform::NameMatching::kAnyCase);
   const auto config = board_config();
   if (!config) {
     report(board_failure_, failure_text(config.error()) + " - waiting for it");
@@ -366,7 +368,8 @@ platform::Folder* NodeScreens::text_folder(const radata::Board& board) {
     return nullptr;
   }
   if (!text_folder_ || *path != text_folder_path_) {
-    text_folder_ = root().open_folder(*path);
+    text_folder_ =
+        root().open_folder(*path, platform::NameMatching::kAsWritten);
     text_folder_path_ = *path;
   }
   return text_folder_.get();

@@ -19,7 +19,8 @@ Host& start_host() {
   static Host host{
       console, standard_output, environment, files,
       [](const std::string& folder) -> Expected<BoardFolder, std::string> {
-        return BoardFolder{BoardAccess{}, files.open_folder(folder)};
+        return BoardFolder{BoardAccess{},
+                           files.open_folder(folder, NameMatching::kAnyCase)};
       }};
   return host;
 }

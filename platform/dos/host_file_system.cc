@@ -284,8 +284,10 @@ HostFileSystem::HostFileSystem(BoardAccess access)
 
 // A folder stands for its path: each file is reached from the drive's
 // root again.
-std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
-  return FileSystem::open_folder(path);
+// Names match in any letter case here, whatever they are asked for with.
+std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
+                                                    NameMatching names) {
+  return FileSystem::open_folder(path, names);
 }
 
 Expected<std::unique_ptr<InputFile>, FileError>

@@ -157,7 +157,8 @@ Expected<BoardFolder, std::string> open_board_folder(const std::string& folder,
     // say, when they are read.
     const BoardAccess own = own_rights();
     files.use(own);
-    return BoardFolder{own, folder_opened(resolve_folder(folder, {}), own)};
+    return BoardFolder{own, folder_opened(resolve_folder(folder, {}), own,
+                                          NameMatching::kAnyCase)};
   }
   // Named without the separator after it, as RA names it.
   const std::size_t end = folder.find_last_not_of('/');
@@ -175,12 +176,12 @@ Expected<BoardFolder, std::string> open_board_folder(const std::string& folder,
   // way, which the walk that found the folder noted.
   if (access->only_roots_files && board->found.roots_only_breach) {
     return BoardFolder{
-        *access,
-        folder_opened(unexpected(roots_only_refusal(board->found)), *access)};
+        *access, folder_opened(unexpected(roots_only_refusal(board->found)),
+                               *access, NameMatching::kAnyCase)};
   }
   return BoardFolder{
       *access, folder_opened(open_folder_found(std::move(board->found), rules),
-                             *access)};
+                             *access, NameMatching::kAnyCase)};
 }
 
 std::optional<std::string> board_user_changed(const BoardAccess& access,

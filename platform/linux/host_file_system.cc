@@ -59,12 +59,31 @@ class HostInputFile final : public InputFile {
   std::string user_;
 };
 
+// Removing what stands at the name a walk found: a link itself, not what
+// it points to.
+Expected<bool, FileError> remove_found(Expected<Resolved, FileError> found,
+                                       const std::string& user) {
+  if (!found) {
+    if (found.error().problem == FileProblem::kFolderMissing) return false;
+    return unexpected(std::move(found.error()));
+  }
+  if (!found->info) return false;
+  if (S_ISDIR(found->info->st_mode)) {
+    return unexpected(problem(FileProblem::kIsAFolder, found->shown));
+  }
+  if (unlinkat(found->folder->get(), found->name.c_str(), 0) != 0) {
+    if (errno == ENOENT) return false;
+    return unexpected(file_error(errno, found->shown, user));
+  }
+  return true;
+}
+
 class HostOutputFile final : public OutputFile {
  public:
-  HostOutputFile(WorkFile work, Resolved target, std::string user)
+  HostOutputFile(WorkFile work, Resolved target, ResolveRules rules)
       : work_(std::move(work)),
         target_(std::move(target)),
-        user_(std::move(user)) {}
+        rules_(std::move(rules)) {}
   ~HostOutputFile() override {
     // Removed while its lock is still held, so that no other run takes
     // it for a stray of its own and no one removes another's.
@@ -103,20 +122,44 @@ class HostOutputFile final : public OutputFile {
     }
     committed_ = true;
     if (stamped) stamp_ = stamp_of(info);
+    if (rules_.last_name == NameMatching::kAsWritten && !target_.info) {
+      remove_other_cases();
+    }
     return std::nullopt;
   }
 
+  std::optional<FileError> leftover() const override { return leftover_; }
+
  private:
   FileError failure(int error) const {
-    return file_error(error, target_.shown, user_);
+    return file_error(error, target_.shown, rules_.user);
+  }
+
+  // A file of vemo's own that was not there as written may stand in
+  // another letter case, where a sysop or an older vemo put it: the board
+  // matches names in any case and would show one of the two. The new file
+  // replaces it, so it goes, each such name walked to and judged as any
+  // removal is. Looked for only where the name was new, once: a file that
+  // is there as written means this was done before.
+  void remove_other_cases() {
+    const OpenFolder folder{target_.folder, target_.folder_owner,
+                            target_.shown.substr(0, target_.shown_folder_size)};
+    for (const std::string& name :
+         other_case_entries(target_.folder->get(), target_.name)) {
+      const auto removed =
+          remove_found(resolve_at(folder, name, rules_), rules_.user);
+      if (!removed && !leftover_) leftover_ = removed.error();
+    }
   }
 
   WorkFile work_;
   Resolved target_;
-  // Whose rights are in use, for the reasons it gives.
-  std::string user_;
+  // Whose rights are in use, for the reasons it gives, and how its name
+  // was matched.
+  ResolveRules rules_;
   bool committed_ = false;
   std::optional<FileStamp> stamp_;
+  std::optional<FileError> leftover_;
 };
 
 // The read and write bits a file is made with.
@@ -160,10 +203,13 @@ int take_over_attributes(const WorkFile& work, const struct stat* replaced) {
 }
 
 // How the rights in use walk a board's paths: to a file, whose object
-// the walk need not open, as it is opened by its name and judged then.
-ResolveRules rules_for(const BoardAccess& access, bool follow_last_link) {
+// the walk need not open, as it is opened by its name and judged then,
+// and whose name is matched as `names` says.
+ResolveRules rules_for(const BoardAccess& access, bool follow_last_link,
+                       NameMatching names) {
   ResolveRules rules;
   rules.trust = trust_of(access);
+  rules.last_name = names;
   rules.follow_last_link = follow_last_link;
   rules.open_last = false;
   rules.user = access.user;
@@ -172,7 +218,7 @@ ResolveRules rules_for(const BoardAccess& access, bool follow_last_link) {
 
 // The same to a folder, which is held open to walk on from.
 ResolveRules folder_rules(const BoardAccess& access) {
-  ResolveRules rules = rules_for(access, true);
+  ResolveRules rules = rules_for(access, true, NameMatching::kAnyCase);
   rules.open_last = true;
   return rules;
 }
@@ -227,7 +273,8 @@ Expected<std::unique_ptr<InputFile>, FileError> open_found(
 // Replacing the file a walk found: a link at its name is not followed,
 // it is replaced.
 Expected<std::unique_ptr<OutputFile>, FileError> replace_found(
-    Expected<Resolved, FileError> found, const std::string& user) {
+    Expected<Resolved, FileError> found, const ResolveRules& rules) {
+  const std::string& user = rules.user;
   if (!found) return unexpected(std::move(found.error()));
   const std::optional<struct stat>& replaced = found->info;
   // Seen now rather than at the rename, before anything is written.
@@ -246,26 +293,7 @@ Expected<std::unique_ptr<OutputFile>, FileError> replace_found(
     return unexpected(file_error(refused, found->shown, user));
   }
   return std::unique_ptr<OutputFile>(std::make_unique<HostOutputFile>(
-      std::move(*work), std::move(*found), user));
-}
-
-// Removing what stands at the name a walk found: a link itself, not what
-// it points to.
-Expected<bool, FileError> remove_found(Expected<Resolved, FileError> found,
-                                       const std::string& user) {
-  if (!found) {
-    if (found.error().problem == FileProblem::kFolderMissing) return false;
-    return unexpected(std::move(found.error()));
-  }
-  if (!found->info) return false;
-  if (S_ISDIR(found->info->st_mode)) {
-    return unexpected(problem(FileProblem::kIsAFolder, found->shown));
-  }
-  if (unlinkat(found->folder->get(), found->name.c_str(), 0) != 0) {
-    if (errno == ENOENT) return false;
-    return unexpected(file_error(errno, found->shown, user));
-  }
-  return true;
+      std::move(*work), std::move(*found), rules));
 }
 
 // The stamp of the regular file a walk found, without following a link
@@ -282,27 +310,31 @@ std::optional<FileStamp> stamp_found(
 // not be opened, the reason, said for each name asked for.
 class HostFolder final : public Folder {
  public:
-  HostFolder(Expected<OpenFolder, FileError> opened, BoardAccess access)
-      : opened_(std::move(opened)), access_(std::move(access)) {}
+  HostFolder(Expected<OpenFolder, FileError> opened, BoardAccess access,
+             NameMatching names)
+      : opened_(std::move(opened)), access_(std::move(access)), names_(names) {}
 
-  std::unique_ptr<Folder> open_folder(std::string_view path) override {
+  std::unique_ptr<Folder> open_folder(std::string_view path,
+                                      NameMatching names) override {
     const ResolveRules rules = folder_rules(access_);
     auto found = walk_to(path, rules);
-    if (!found) return folder_opened(unexpected(found.error()), access_);
-    return folder_opened(open_folder_found(std::move(*found), rules), access_);
+    if (!found) return folder_opened(unexpected(found.error()), access_, names);
+    return folder_opened(open_folder_found(std::move(*found), rules), access_,
+                         names);
   }
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       std::string_view name) override {
-    const ResolveRules rules = rules_for(access_, true);
+    const ResolveRules rules = rules_for(access_, true, names_);
     return open_found(walk_to(name, rules), rules);
   }
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       std::string_view name) override {
-    return replace_found(walk_to(name, rules_for(access_, false)),
-                         access_.user);
+    const ResolveRules rules = rules_for(access_, false, names_);
+    return replace_found(walk_to(name, rules), rules);
   }
   Expected<bool, FileError> remove_file(std::string_view name) override {
-    return remove_found(walk_to(name, rules_for(access_, false)), access_.user);
+    return remove_found(walk_to(name, rules_for(access_, false, names_)),
+                        access_.user);
   }
   std::optional<FileStamp> stamp(std::string_view name) override {
     // A name in this folder as written is looked at in one call, which a
@@ -322,7 +354,7 @@ class HostFolder final : public Folder {
       }
       if (errno != ENOENT) return std::nullopt;
     }
-    return stamp_found(walk_to(name, rules_for(access_, false)));
+    return stamp_found(walk_to(name, rules_for(access_, false, names_)));
   }
 
  private:
@@ -340,37 +372,42 @@ class HostFolder final : public Folder {
 
   Expected<OpenFolder, FileError> opened_;
   BoardAccess access_;
+  NameMatching names_;
 };
 
 }  // namespace
 
 std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
-                                      const BoardAccess& access) {
-  return std::make_unique<HostFolder>(std::move(opened), access);
+                                      const BoardAccess& access,
+                                      NameMatching names) {
+  return std::make_unique<HostFolder>(std::move(opened), access, names);
 }
 
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
-std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
-  return folder_opened(resolve_folder(path, folder_rules(access_)), access_);
+std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
+                                                    NameMatching names) {
+  return folder_opened(resolve_folder(path, folder_rules(access_)), access_,
+                       names);
 }
 
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
-  const ResolveRules rules = rules_for(access_, true);
+  const ResolveRules rules = rules_for(access_, true, NameMatching::kAnyCase);
   return open_found(resolve_path(path, rules), rules);
 }
 
 Expected<std::unique_ptr<OutputFile>, FileError>
 HostFileSystem::create_replacement(const std::string& path) {
-  return replace_found(resolve_path(path, rules_for(access_, false)),
-                       access_.user);
+  const ResolveRules rules = rules_for(access_, false, NameMatching::kAnyCase);
+  return replace_found(resolve_path(path, rules), rules);
 }
 
 Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
-  return remove_found(resolve_path(path, rules_for(access_, false)),
-                      access_.user);
+  return remove_found(
+      resolve_path(path, rules_for(access_, false, NameMatching::kAnyCase)),
+      access_.user);
 }
 
 }  // namespace vemo::platform

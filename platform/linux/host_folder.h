@@ -15,8 +15,10 @@
 namespace vemo::platform {
 
 // The folder `opened` (or the reason it could not be), from which each
-// name is walked to with the rights of `access`.
+// name is walked to with the rights of `access`, and matched as `names`
+// says.
 std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
-                                      const BoardAccess& access);
+                                      const BoardAccess& access,
+                                      NameMatching names);
 
 }  // namespace vemo::platform

@@ -64,41 +64,36 @@ bool same_but_for_case(std::string_view a, std::string_view b) {
                     [](char x, char y) { return folded(x) == folded(y); });
 }
 
-// The first entry of `folder`, in byte order, whose name equals `name`
-// but for ASCII letter case; nothing when there is none or the folder
-// cannot be listed.
-std::optional<std::string> entry_ignoring_case(int folder,
+// The entries of `folder` whose names equal `name` but for ASCII letter
+// case, as written included, in byte order.
+std::vector<std::string> entries_ignoring_case(int folder,
                                                std::string_view name) {
+  std::vector<std::string> found;
   const int listing =
       openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (listing < 0) return std::nullopt;
+  if (listing < 0) return found;
   DIR* entries = fdopendir(listing);
   if (entries == nullptr) {
     close(listing);
-    return std::nullopt;
+    return found;
   }
-  std::optional<std::string> best;
   while (const dirent* entry = readdir(entries)) {
-    const std::string_view candidate = entry->d_name;
-    if (same_but_for_case(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
-    }
+    if (same_but_for_case(entry->d_name, name))
+      found.emplace_back(entry->d_name);
   }
   closedir(entries);
-  return best;
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
-// Opens `step` in `folder` as itself, trying the other letter case where
-// the name is not there as written; the name found goes into `step` and
-// `shown`. Returns 0 or an errno value.
-// With `open`, opens `step` in `folder` as itself into `object`; without,
+// Opens `step` in `folder` as itself into `object`, or with `open` false
 // only looks at it (for a last name whose object the caller does not
 // need, with the process's own rights, where nothing depends on judging
-// that very object). Tries the other letter case where the name is not
-// there as written; the name found goes into `step` and `shown`. Returns
-// 0 or an errno value.
+// that very object). Matched as `matching` says: in any letter case, the
+// name found then goes into `step` and `shown`. Returns 0 or an errno
+// value.
 int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
-              struct stat& info, bool open = true) {
+              struct stat& info, bool open, NameMatching matching) {
   const auto reach = [&](const char* name) {
     if (!open) return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
     object = Descriptor(openat(folder, name, kStepFlags));
@@ -106,14 +101,20 @@ int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
   };
   if (reach(step.name.c_str())) return 0;
   const int error = errno;
-  if (error != ENOENT || is_dot_name(step.name)) return error;
-  const auto entry = entry_ignoring_case(folder, step.name);
-  if (!entry) return ENOENT;
-  if (!reach(entry->c_str())) return errno;
-  if (step.shown_at != std::string::npos) {
-    shown.replace(step.shown_at, step.name.size(), *entry);
+  if (error != ENOENT || is_dot_name(step.name) ||
+      matching == NameMatching::kAsWritten) {
+    return error;
   }
-  step.name = *entry;
+  // The first in byte order, where several stand in other letter cases.
+  const std::vector<std::string> entries =
+      entries_ignoring_case(folder, step.name);
+  if (entries.empty()) return ENOENT;
+  const std::string& entry = entries.front();
+  if (!reach(entry.c_str())) return errno;
+  if (step.shown_at != std::string::npos) {
+    shown.replace(step.shown_at, step.name.size(), entry);
+  }
+  step.name = entry;
   return 0;
 }
 
@@ -261,15 +262,11 @@ Resolved Walk::result(Step step, Descriptor object,
   // follows a link there.
   const std::size_t folder_size =
       step.shown_at == std::string::npos ? 0 : step.shown_at;
-  return Resolved{std::move(folder),
-                  std::move(step.name),
-                  std::move(object),
-                  info,
-                  std::move(shown),
-                  folder_size,
-                  shown_end,
-                  FileProblem::kFolderMissing,
-                  std::move(roots_only)};
+  return Resolved{
+      std::move(folder),    folder_owner, std::move(step.name),
+      std::move(object),    info,         std::move(shown),
+      folder_size,          shown_end,    FileProblem::kFolderMissing,
+      std::move(roots_only)};
 }
 
 Expected<Resolved, FileError> Walk::on() {
@@ -289,7 +286,8 @@ Expected<Resolved, FileError> Walk::on() {
     const bool look_only =
         last && !rules.open_last && rules.trust != Trust::kRootsLinks;
     const int failed =
-        open_step(folder->get(), step, shown, object, info, !look_only);
+        open_step(folder->get(), step, shown, object, info, !look_only,
+                  last ? rules.last_name : NameMatching::kAnyCase);
     if (passed != nullptr && (failed == 0 || failed == ENOENT)) {
       using Found = PassedName::Found;
       passed->push_back({folder, walked_path, step.name,
@@ -373,7 +371,7 @@ std::optional<Resolved> walk_by_kernel(const std::string& path,
   Descriptor object;
   struct stat info {};
   const int failed = open_step(walk.folder->get(), step, walk.shown, object,
-                               info, rules.open_last);
+                               info, rules.open_last, rules.last_name);
   if (failed == ENOENT)
     return walk.result(std::move(step), Descriptor(), std::nullopt);
   if (failed != 0 || (S_ISLNK(info.st_mode) && rules.follow_last_link)) {
@@ -423,6 +421,12 @@ std::vector<PassedName> trace_path(const std::string& path,
          PassedName::Found::kFolder, true});
   }
   return passed;
+}
+
+std::vector<std::string> other_case_entries(int folder, std::string_view name) {
+  std::vector<std::string> entries = entries_ignoring_case(folder, name);
+  std::erase(entries, name);
+  return entries;
 }
 
 std::string fold_case(std::string_view name) {

@@ -26,6 +26,7 @@
 
 #include "platform/expected.h"
 #include "platform/file_error.h"
+#include "platform/file_system.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/trust.h"
 
@@ -33,6 +34,9 @@ namespace vemo::platform {
 
 struct ResolveRules {
   Trust trust = Trust::kOwnRights;
+  // How the last name is matched (see NameMatching): the names on the way
+  // are a board's, matched in any letter case.
+  NameMatching last_name = NameMatching::kAnyCase;
   // Whether a link at the last name is followed (to read what it leads
   // to) or is itself the result (to replace it).
   bool follow_last_link = true;
@@ -54,6 +58,8 @@ struct Resolved {
   // The folder that holds the last name, opened O_PATH: shared with the
   // folder a walk from an open folder started in, where the name is in it.
   std::shared_ptr<const Descriptor> folder;
+  // Its owner, for the transitions from it.
+  uid_t folder_owner = 0;
   // The last name, in the letter case found on disk.
   std::string name;
   // What stands at the last name, opened O_PATH | O_NOFOLLOW, and its
@@ -144,6 +150,12 @@ struct PassedName {
 // not start.
 std::vector<PassedName> trace_path(const std::string& path,
                                    const ResolveRules& rules);
+
+// The entries of the folder `folder` (a descriptor it can be listed
+// through, O_PATH included) whose names equal `name` but for ASCII letter
+// case and not as written, from one listing; none where it cannot be
+// listed.
+std::vector<std::string> other_case_entries(int folder, std::string_view name);
 
 // `name` with the letters A to Z made small: how names are matched
 // regardless of case, as DOS matches them.

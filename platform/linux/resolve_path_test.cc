@@ -129,7 +129,7 @@ TEST(ResolvePath, AnOpenedFolderIsTheOneItsFilesComeFrom) {
   dir.write("Ra/Config.Ra", "first");
   dir.write("FILE", "x");
   HostFileSystem files;
-  const auto ra = files.open_folder(dir / "RA/");
+  const auto ra = files.open_folder(dir / "RA/", NameMatching::kAnyCase);
   fs::rename(dir / "Ra", dir / "Old");
   dir.write("RA/CONFIG.RA", "second");
   const auto first = read_prefix(*ra, "config.ra", 100);
@@ -147,7 +147,8 @@ TEST(ResolvePath, AnOpenedFolderIsTheOneItsFilesComeFrom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
-    const auto folder = files.open_folder(dir / c.folder);
+    const auto folder =
+        files.open_folder(dir / c.folder, NameMatching::kAnyCase);
     const auto read = read_prefix(*folder, "CONFIG.RA", 100);
     const auto direct = read_prefix(files, dir / (c.folder + "CONFIG.RA"), 100);
     ASSERT_FALSE(read);

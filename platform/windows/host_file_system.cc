@@ -293,8 +293,10 @@ HostFileSystem::HostFileSystem(BoardAccess access)
 
 // A folder stands for its path: each file is reached from the drive's
 // root again.
-std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
-  return FileSystem::open_folder(path);
+// Names match in any letter case here, whatever they are asked for with.
+std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
+                                                    NameMatching names) {
+  return FileSystem::open_folder(path, names);
 }
 
 // A board's files are guarded by their access lists, which the program's
@@ -302,7 +304,8 @@ std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path) {
 // folder is all.
 Expected<BoardFolder, std::string> open_board_folder(const std::string& folder,
                                                      HostFileSystem& files) {
-  return BoardFolder{BoardAccess{}, files.open_folder(folder)};
+  return BoardFolder{BoardAccess{},
+                     files.open_folder(folder, NameMatching::kAnyCase)};
 }
 
 // A file marked read-only is refused by DeleteFile itself.
