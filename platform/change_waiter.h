@@ -57,6 +57,11 @@ class ChangeWaiter {
   // while the caller works wait until the next call, so work in progress
   // ends first.
   virtual Wake wait(std::optional<int> timeout_milliseconds = std::nullopt) = 0;
+  // Blocks for `milliseconds`, or until a stop or a reload, leaving the
+  // changes to files unread for the next wait(): a caller that holds its
+  // work back for a while spends nothing on the changes meanwhile, however
+  // many there are. kStop or kReload, or kChange once the time is up.
+  virtual Wake pause(int milliseconds) = 0;
 };
 
 // The host's waiter: file system events, or with `poll_milliseconds` a

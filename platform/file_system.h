@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/expected.h"
 #include "platform/file_error.h"
@@ -68,6 +69,11 @@ class OutputFile {
   // nothing before a commit, or on hosts that do not tell (only the
   // watcher compares screens by their stamps, and it runs on Linux alone).
   virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
+  // Whether a file stood at the final name as written when this was made:
+  // where none did, one may stand there in another letter case (see
+  // Folder::names_in_other_case). Always so on hosts whose names match in
+  // any letter case.
+  virtual bool found_at_its_name() const { return true; }
   // After a commit: a file of the replacement's own that could not be
   // removed once the new content was in place (on DOS, the earlier file
   // set aside under a name of its own), with the reason; the host's next
@@ -96,6 +102,14 @@ class Folder {
   virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       std::string_view name) = 0;
   virtual Expected<bool, FileError> remove_file(std::string_view name) = 0;
+  // The entries of this folder whose names equal one of `names` but for
+  // letter case, and none of them as written, from one listing: none
+  // where it cannot be listed, and none on hosts whose names match in
+  // any letter case, as there no two such names can stand side by side.
+  virtual std::vector<std::string> names_in_other_case(
+      const std::vector<std::string>&) {
+    return {};
+  }
   // The stamp of the regular file `name`, without following a link at
   // its name; nothing where there is none or it cannot be looked at (and
   // on hosts that do not tell, where the folder stands for its path).

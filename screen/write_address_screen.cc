@@ -210,7 +210,10 @@ PutScreen put_screen_in_place(platform::Folder& text_folder,
     };
     auto made = text_folder.create_replacement(file.name);
     if (!made) return failed(failure_at(file.dos_path, made.error()));
-    if (!screen_in_place) put.notes = screen.content_notes;
+    if (!screen_in_place) {
+      put.notes = screen.content_notes;
+      put.new_at_its_name = !(*made)->found_at_its_name();
+    }
     auto stamp = write_and_commit(**made, file, put.notes);
     if (!stamp) return failed(stamp.error());
     (*put.outcome)[index++] = *stamp;
@@ -231,6 +234,11 @@ PutScreen write_address_screen(const platform::Environment& environment,
   PutScreen put = put_screen_in_place(*text_folder, *screen);
   put.notes.insert(put.notes.begin(), board.screen_folder.notes.begin(),
                    board.screen_folder.notes.end());
+  if (put.outcome && put.new_at_its_name) {
+    for (Note& note : remove_screens_in_other_cases(*text_folder, *screen)) {
+      put.notes.push_back(std::move(note));
+    }
+  }
   return put;
 }
 
@@ -276,6 +284,26 @@ std::optional<Note> remove_own_plain_text(platform::Folder& text_folder,
 }
 
 }  // namespace
+
+std::vector<Note> remove_screens_in_other_cases(platform::Folder& text_folder,
+                                                const PreparedScreen& screen) {
+  std::vector<std::string> names(screen.files.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    names[i] = screen.files[i].name;
+  const ScreenFile& first = screen.files.front();
+  std::vector<Note> notes;
+  for (const std::string& name : text_folder.names_in_other_case(names)) {
+    // The DOS path of the screen's folder, up to its separator, and then
+    // the name found.
+    std::string dos_path = first.dos_path;
+    dos_path.replace(dos_path.size() - first.name.size(), first.name.size(),
+                     name);
+    if (auto note = remove_earlier(text_folder, name, dos_path)) {
+      notes.push_back(std::move(*note));
+    }
+  }
+  return notes;
+}
 
 std::vector<Note> remove_earlier_screens(platform::Folder* text_folder,
                                          const radata::ScreenFolder& folder,

@@ -122,6 +122,10 @@ struct PutScreen {
   // the host gives them), or why it failed, in which case any earlier
   // screen is left as it was (but see screen_in_place).
   platform::Expected<ScreenStamps, ScreenFailure> outcome;
+  // Whether the screen took a name at which no file stood as written: a
+  // screen may then stand in another letter case (see
+  // remove_screens_in_other_cases).
+  bool new_at_its_name = false;
 };
 
 // Writes each file under a temporary name and renames it into place, so
@@ -132,6 +136,16 @@ struct PutScreen {
 // the new screen.
 PutScreen put_screen_in_place(platform::Folder& text_folder,
                               const PreparedScreen& screen);
+
+// Removes the files that stand beside `screen`, just put in place in
+// `text_folder`, under its files' names in another letter case: the board
+// matches names in any case and would show either, so the new screen
+// replaces them. Looked for where the screen was new at its name
+// (PutScreen::new_at_its_name), as vemo's own files always bear vemo's
+// names: a run whose screen is there lists no folder. What to say of
+// each, as remove_earlier_screens says it.
+std::vector<radata::Note> remove_screens_in_other_cases(
+    platform::Folder& text_folder, const PreparedScreen& screen);
 
 // Both steps, for a run that makes one screen, in `text_folder` (see
 // open_text_folder).

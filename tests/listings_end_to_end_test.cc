@@ -82,7 +82,9 @@ TEST(Listings, AScreenInAnotherLetterCaseIsReplacedUnderVemosName) {
        {"netaddr1.ans", "netaddr1.asc"},
        {"/ASC"},
        {"NETADDR1.ANS", "NETADDR1.ASC"}},
-      {"another node's screen stays", {"netaddr2.ans"}, {},
+      {"another node's screen stays",
+       {"netaddr2.ans"},
+       {},
        {"NETADDR1.ANS", "netaddr2.ans"}},
   };
   for (const auto& c : cases) {
@@ -95,11 +97,17 @@ TEST(Listings, AScreenInAnotherLetterCaseIsReplacedUnderVemosName) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const TracedRun first = traced_run(board, args);
     ASSERT_EQ(first.result.exit_status, 0) << first.result.err;
-    EXPECT_LE(first.listings, static_cast<int>(c.after.size()));
+    // One listing finds them all.
+    EXPECT_EQ(first.listings, 1);
     EXPECT_EQ(entries(board.dir / "TXT"), c.after);
     EXPECT_EQ(read_file(board.dir / "TXT/NETADDR1.ANS").size(), 1512u);
-    EXPECT_EQ(first.result.err.find("Unable to remove"), std::string::npos)
-        << first.result.err;
+    for (const std::string& name : c.earlier) {
+      if (name.starts_with("netaddr2")) continue;
+      EXPECT_NE(first.result.err.find("Earlier screen removed - " +
+                                      in_folder(board.dir / "TXT", name)),
+                std::string::npos)
+          << first.result.err;
+    }
   }
 }
 

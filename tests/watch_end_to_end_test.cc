@@ -332,7 +332,8 @@ TEST(Watch, PutsBackScreensThatOthersDeletedOrChanged) {
   EXPECT_TRUE(eventually([&] {
     return shows(board, 2, "ann.lee@abc.de") &&
            watcher.log().find("node 1: John Smith - " + (board.dir / "TXT") +
-                              "/NETADDR1.ANS (put back)") != std::string::npos;
+                              "/NETADDR1.ANS (put back: NETADDR1.ANS ") !=
+               std::string::npos;
   })) << watcher.log();
   EXPECT_EQ(watcher.stop(), 0);
   EXPECT_EQ(only_screens(board), std::vector<std::string>{});
@@ -604,6 +605,49 @@ TEST(Watch, PollingListsAFolderOnlyWhenItChanged) {
   write_record_in_place(board.dir, 1, {"Polled", ""});
   EXPECT_TRUE(eventually([&] { return shows(board, 1, "polled@abc.de"); }))
       << watcher.log();
+  EXPECT_EQ(watcher.stop(), 0) << watcher.log();
+}
+
+// A board user who deletes a screen in a loop gets it put back once a
+// second, not at every deletion: the watcher's work and its log are
+// bounded by time, not by how fast the loop runs. Once the loop stops,
+// the screen is back within about a second. The put-backs are counted,
+// not timed.
+TEST(Watch, AScreenRemovedInALoopIsPutBackOnceASecond) {
+  if (!TracedWatcher::available()) GTEST_SKIP() << "needs strace";
+  const Board board;
+  TracedWatcher watcher({"@abc.de"}, board, "renameat,renameat2");
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }))
+      << watcher.log();
+  const std::string screen1 = board.dir / "TXT/NETADDR1.ANS";
+  const std::size_t before = watcher.calls_with("NETADDR1.ANS");
+  constexpr auto kLoop = std::chrono::milliseconds(2500);
+  const auto end = std::chrono::steady_clock::now() + kLoop;
+  int removals = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (fs::remove(screen1)) ++removals;
+  }
+  const auto stopped = std::chrono::steady_clock::now();
+  ASSERT_TRUE(eventually([&] { return fs::exists(screen1); })) << watcher.log();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped,
+            std::chrono::milliseconds(2000));
+  EXPECT_EQ(screen(board, 1), vemo_writes(board, 1));
+  // One at the first removal, then one a second: three or four.
+  const std::size_t put_backs = watcher.calls_with("NETADDR1.ANS") - before;
+  EXPECT_LE(put_backs, 5u) << removals << " removals";
+  EXPECT_GE(removals, 3);
+  // The first put-back is logged with its cause; the rest are counted
+  // for a line a minute later.
+  const std::string log = watcher.log();
+  std::size_t lines = 0;
+  for (std::size_t at = log.find("(put back"); at != std::string::npos;
+       at = log.find("(put back", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << log;
+  EXPECT_NE(log.find("NETADDR1.ANS (put back: NETADDR1.ANS removed by hand)"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(watcher.stop(), 0) << watcher.log();
 }
 

@@ -125,6 +125,18 @@ int keep_watching(Watcher& w) {
       continue;
     }
     rereads = 0;
+    // A screen someone keeps removing waits for its put-back: the changes
+    // meanwhile, however many, are read together after it.
+    if (const auto held = w.screens.milliseconds_held()) {
+      const platform::Wake paused = w.waiter.pause(*held);
+      if (paused == platform::Wake::kStop) break;
+      if (paused == platform::Wake::kReload) {
+        w.log.note("reading everything again");
+        w.screens.forget();
+        folders_changed = true;
+        continue;
+      }
+    }
     const platform::Wake wake =
         w.waiter.wait(w.screens.milliseconds_to_retry());
     if (wake == platform::Wake::kStop) break;

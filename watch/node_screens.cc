@@ -39,6 +39,25 @@ std::string node_prefix(int node) {
   return "node " + std::to_string(node) + ": ";
 }
 
+// How often a node's screen is put back at most, and how often the log
+// says the same of it at most.
+constexpr std::chrono::seconds kPutBackEvery{1};
+constexpr std::chrono::minutes kLogTheSameEvery{1};
+
+// Milliseconds from now to `then`, none in the past.
+int milliseconds_until(std::chrono::steady_clock::time_point then) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      then - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// The sooner of `a` and `b`, either of which may be none.
+std::optional<int> sooner(std::optional<int> a, std::optional<int> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
 }  // namespace
 
 NodeScreens::NodeScreens(const platform::Environment& environment,
@@ -65,12 +84,32 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
 }
 
 std::optional<int> NodeScreens::milliseconds_to_retry() const {
-  if (retry_interval_.count() == 0) return std::nullopt;
-  return static_cast<int>(retry_interval_.count());
+  std::optional<int> retry;
+  if (retry_interval_.count() != 0) {
+    retry = static_cast<int>(retry_interval_.count());
+  }
+  for (const NodeState& state : nodes_) {
+    if (state.put_backs_unlogged > 0) {
+      retry = sooner(retry, milliseconds_until(state.put_back_logged_at +
+                                               kLogTheSameEvery));
+    }
+  }
+  return sooner(retry, milliseconds_held());
+}
+
+std::optional<int> NodeScreens::milliseconds_held() const {
+  std::optional<int> held;
+  for (const NodeState& state : nodes_) {
+    if (state.held_until) {
+      held = sooner(held, milliseconds_until(*state.held_until));
+    }
+  }
+  return held;
 }
 
 std::vector<std::string> NodeScreens::refresh() {
   std::vector<std::string> interesting = refresh_all();
+  log_counted_put_backs();
   // Something failed: tried again at a growing interval (a disk that
   // filled up is freed, a permission mended), besides at each change.
   bool failing = !board_failure_.empty();
@@ -237,31 +276,70 @@ void NodeScreens::refresh_palette(const radata::Board& board,
   }
 }
 
-bool NodeScreens::still_on_disk(NodeState& state,
-                                platform::Folder& text_folder) {
+std::optional<std::string> NodeScreens::done_by_hand(
+    NodeState& state, platform::Folder& text_folder) {
   const std::vector<screen::ScreenFile>& files = state.written->files;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!file_still_on_disk(text_folder, files[i], state.stamps[i])) {
-      return false;
-    }
+    const screen::ScreenFile& file = files[i];
+    std::optional<platform::FileStamp>& stamp = state.stamps[i];
+    // No regular file there (deleted, or a link or FIFO put in its place).
+    const std::optional<platform::FileStamp> now = text_folder.stamp(file.name);
+    if (!now) return file.name + " removed by hand";
+    if (now == stamp && settled(*now)) continue;
+    // Touched: the bytes decide. One byte more than the file tells a
+    // longer file from it.
+    const auto bytes =
+        platform::read_prefix(text_folder, file.name, file.bytes.size() + 1);
+    if (!bytes || *bytes != file.bytes) return file.name + " changed by hand";
+    stamp = now;
   }
-  return true;
+  return std::nullopt;
 }
 
-bool NodeScreens::file_still_on_disk(
-    platform::Folder& text_folder, const screen::ScreenFile& file,
-    std::optional<platform::FileStamp>& stamp) {
-  // No regular file there (deleted, or a link or FIFO put in its place).
-  const std::optional<platform::FileStamp> now = text_folder.stamp(file.name);
-  if (!now) return false;
-  if (now == stamp && settled(*now)) return true;
-  // Touched: the bytes decide. One byte more than the file tells a longer
-  // file from it.
-  const auto bytes =
-      platform::read_prefix(text_folder, file.name, file.bytes.size() + 1);
-  if (!bytes || *bytes != file.bytes) return false;
-  stamp = now;
-  return true;
+bool NodeScreens::hold_put_back(NodeState& state) {
+  const Clock::time_point now = Clock::now();
+  if (state.put_back_at && now < *state.put_back_at + kPutBackEvery) {
+    state.held_until = *state.put_back_at + kPutBackEvery;
+    return true;
+  }
+  state.put_back_at = now;
+  return false;
+}
+
+void NodeScreens::log_put_back(int node, const std::string& cause,
+                               const screen::PreparedScreen& screen) {
+  NodeState& state = nodes_[node];
+  const Clock::time_point now = Clock::now();
+  if (cause == state.put_back_cause &&
+      now < state.put_back_logged_at + kLogTheSameEvery) {
+    ++state.put_backs_unlogged;
+    return;
+  }
+  log_counted_put_backs();
+  state.put_backs_unlogged = 0;
+  state.put_back_cause = cause;
+  state.put_back_logged_at = now;
+  log_.note(node_prefix(node) +
+            (screen.caller.empty() ? std::string("no caller") : screen.caller) +
+            " - " + screen.files.front().dos_path + " (put back: " + cause +
+            ")");
+}
+
+void NodeScreens::log_counted_put_backs() {
+  const Clock::time_point now = Clock::now();
+  for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
+    NodeState& state = nodes_[node];
+    if (state.put_backs_unlogged == 0 ||
+        now < state.put_back_logged_at + kLogTheSameEvery) {
+      continue;
+    }
+    log_.note(node_prefix(node) + state.put_back_cause + " " +
+              std::to_string(state.put_backs_unlogged) +
+              (state.put_backs_unlogged == 1 ? " more time" : " more times") +
+              " in the last minute - put back");
+    state.put_backs_unlogged = 0;
+    state.put_back_logged_at = now;
+  }
 }
 
 bool NodeScreens::refresh_node(
@@ -282,7 +360,13 @@ bool NodeScreens::refresh_node(
   if (same_screen == changed) return false;
   // A screen that has a place has a text folder to go into.
   platform::Folder& folder = *text_folder(board);
-  if (same_screen && still_on_disk(state, folder)) return true;
+  std::optional<std::string> by_hand;
+  // Held again below where it is still to wait.
+  state.held_until.reset();
+  if (same_screen) {
+    by_hand = done_by_hand(state, folder);
+    if (!by_hand || hold_put_back(state)) return true;
+  }
   const screen::PutScreen put = screen::put_screen_in_place(folder, *prepared);
   if (!put.outcome) {
     failed_to_put(node, put.outcome.error(), board, folder);
@@ -297,18 +381,25 @@ bool NodeScreens::refresh_node(
     log_.note(node_prefix(node) + "the screen can be written again");
   }
   state.removal_failure.clear();
-  // Without "/ASC", a plain text of vemo's from a run with it goes; looked
-  // for with a node's first screen, not at every change.
+  // Without "/ASC", a plain text of vemo's from a run with it goes, and a
+  // screen in another letter case; looked for with a node's first screen,
+  // not at every change or put-back.
   if (!state.written) {
     if (const auto removed = screen::remove_plain_text_left_behind(
             &folder, board.screen_folder, request_)) {
       log_.note(node_prefix(node) + removed->text);
     }
+    if (put.new_at_its_name) {
+      for (const radata::Note& note :
+           screen::remove_screens_in_other_cases(folder, *prepared)) {
+        log_.note(node_prefix(node) + note.text);
+      }
+    }
   }
   std::vector<std::string> put_paths;
   add_paths(prepared->files, put_paths);
   waiter_.moved_in_by_caller(put_paths);
-  log_put(node, *prepared, put, board, same_screen);
+  log_put(node, *prepared, put, board, by_hand);
   // The stamps of the files as written, not of whatever has their names by
   // now.
   state.stamps = *put.outcome;
@@ -340,7 +431,8 @@ void NodeScreens::failed_to_put(int node, const screen::ScreenFailure& failure,
 
 void NodeScreens::log_put(int node, const screen::PreparedScreen& screen,
                           const screen::PutScreen& put,
-                          const radata::Board& board, bool same_screen) {
+                          const radata::Board& board,
+                          const std::optional<std::string>& by_hand) {
   // Notes are logged only with a screen that is written: the files are
   // read again at every change, and the same notes each time would bury
   // what the log is for. Routine notes are left out: the screen's own line
@@ -354,10 +446,13 @@ void NodeScreens::log_put(int node, const screen::PreparedScreen& screen,
   }
   // The same screen again means someone else deleted, replaced or changed
   // it: the log says so, as it is not the board's doing.
+  if (by_hand) {
+    log_put_back(node, *by_hand, screen);
+    return;
+  }
   log_.note(node_prefix(node) +
             (screen.caller.empty() ? std::string("no caller") : screen.caller) +
-            " - " + screen.files.front().dos_path +
-            (same_screen ? " (put back)" : ""));
+            " - " + screen.files.front().dos_path);
 }
 
 platform::Folder* NodeScreens::text_folder(const radata::Board& board) {

@@ -71,10 +71,19 @@ class NodeScreens {
   bool lost_its_text_folder() const { return lost_text_folder_; }
 
   // How long to wait before the files are read and the screens written
-  // again without a change, while a screen or the board's files fail:
+  // again without a change: while a screen or the board's files fail,
   // from a second, twice as long after each failed refresh, up to a
-  // minute; nothing while nothing fails.
+  // minute; while a screen waits to be put back (see
+  // milliseconds_held), until then; while put-backs are counted but not
+  // yet logged, until their minute is up; nothing otherwise.
   std::optional<int> milliseconds_to_retry() const;
+
+  // How long a screen that someone keeps removing or changing waits to
+  // be put back: each node's at most once a second, so that a loop of
+  // removals costs the watcher next to nothing. The caller may leave
+  // the changes meanwhile unread (ChangeWaiter::pause). Nothing while no
+  // put-back is held.
+  std::optional<int> milliseconds_held() const;
 
   // Why the text folder could not be claimed, once it could not: then no
   // screen was written.
@@ -115,24 +124,31 @@ class NodeScreens {
   // logged.
   void refresh_palette(const radata::Board& board,
                        std::vector<std::string>& interesting);
-  // Whether the screen on disk (and its plain text, with "/ASC") is still
-  // the one last written for `node`.
+  // What someone else did to the screen on disk (or its plain text, with
+  // "/ASC") since it was last written for a node ("NETADDR1.ANS removed
+  // by hand"); nothing where both are as written.
   struct NodeState;
-  bool still_on_disk(NodeState& state, platform::Folder& text_folder);
-  // Whether `file` of the text folder still holds its bytes, judged by
-  // `stamp` where it is unchanged and settled, else by its bytes (which
-  // then update `stamp`).
-  bool file_still_on_disk(platform::Folder& text_folder,
-                          const screen::ScreenFile& file,
-                          std::optional<platform::FileStamp>& stamp);
+  std::optional<std::string> done_by_hand(NodeState& state,
+                                          platform::Folder& text_folder);
+  // Whether a screen found done by hand is to wait for its put-back, as
+  // the node's last put-back was less than a second ago.
+  bool hold_put_back(NodeState& state);
+  // Logs a put-back of `node`'s screen for `cause`: at once where the
+  // cause is new or the last line of it is a minute old, else counted
+  // (see log_counted_put_backs).
+  void log_put_back(int node, const std::string& cause,
+                    const screen::PreparedScreen& screen);
+  // Logs the put-backs counted for each node whose minute is up.
+  void log_counted_put_backs();
   // A screen of `node` that could not be put in place: logged, and the
   // node's earlier files removed.
   void failed_to_put(int node, const screen::ScreenFailure& failure,
                      const radata::Board& board, platform::Folder& folder);
-  // Logs the screen of `node` put in place, with its notes.
+  // Logs the screen of `node` put in place, with its notes; `by_hand`
+  // says what someone else did to it where it was put back.
   void log_put(int node, const screen::PreparedScreen& screen,
                const screen::PutScreen& put, const radata::Board& board,
-               bool same_screen);
+               const std::optional<std::string>& by_hand);
 
   // The text folder of `board`, opened when a screen is first looked at,
   // written or removed in it, and held while it is the folder CONFIG.RA
@@ -156,6 +172,7 @@ class NodeScreens {
   // change every screen.
   std::vector<std::string> board_files_;
   screen::ScreenRequest request_;
+  using Clock = std::chrono::steady_clock;
   // What is known of one node.
   struct NodeState {
     // Whether the node had a record at some refresh.
@@ -168,6 +185,15 @@ class NodeScreens {
     // that could not be removed.
     std::string failure;
     std::string removal_failure;
+    // When the screen was last put back, and until when the next put-back
+    // waits, where one does.
+    std::optional<Clock::time_point> put_back_at;
+    std::optional<Clock::time_point> held_until;
+    // What the log was last told of put-backs, and when; the put-backs of
+    // the same cause since, not logged yet.
+    std::string put_back_cause;
+    Clock::time_point put_back_logged_at;
+    int put_backs_unlogged = 0;
   };
   // Nodes 1 to 9 (0 unused).
   std::array<NodeState, driver::kLastNode + 1> nodes_;

@@ -252,6 +252,26 @@ class HostChangeWaiter final : public ChangeWaiter {
     }
   }
 
+  Wake pause(int milliseconds) override {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (true) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - Clock::now())
+                            .count();
+      if (left <= 0) return Wake::kChange;
+      pollfd signal{signals_, POLLIN, 0};
+      const int ready = poll(&signal, 1, static_cast<int>(left));
+      if (ready <= 0 || (signal.revents & POLLIN) == 0) continue;
+      signalfd_siginfo info{};
+      if (read(signals_, &info, sizeof info) == sizeof info) {
+        if (info.ssi_signo != SIGHUP) return Wake::kStop;
+        rewatch_ = true;
+        return Wake::kReload;
+      }
+    }
+  }
+
  private:
   struct Watched {
     std::shared_ptr<const Descriptor> folder;

@@ -122,34 +122,14 @@ class HostOutputFile final : public OutputFile {
     }
     committed_ = true;
     if (stamped) stamp_ = stamp_of(info);
-    if (rules_.last_name == NameMatching::kAsWritten && !target_.info) {
-      remove_other_cases();
-    }
     return std::nullopt;
   }
 
-  std::optional<FileError> leftover() const override { return leftover_; }
+  bool found_at_its_name() const override { return target_.info.has_value(); }
 
  private:
   FileError failure(int error) const {
     return file_error(error, target_.shown, rules_.user);
-  }
-
-  // A file of vemo's own that was not there as written may stand in
-  // another letter case, where a sysop or an older vemo put it: the board
-  // matches names in any case and would show one of the two. The new file
-  // replaces it, so it goes, each such name walked to and judged as any
-  // removal is. Looked for only where the name was new, once: a file that
-  // is there as written means this was done before.
-  void remove_other_cases() {
-    const OpenFolder folder{target_.folder, target_.folder_owner,
-                            target_.shown.substr(0, target_.shown_folder_size)};
-    for (const std::string& name :
-         other_case_entries(target_.folder->get(), target_.name)) {
-      const auto removed =
-          remove_found(resolve_at(folder, name, rules_), rules_.user);
-      if (!removed && !leftover_) leftover_ = removed.error();
-    }
   }
 
   WorkFile work_;
@@ -159,7 +139,6 @@ class HostOutputFile final : public OutputFile {
   ResolveRules rules_;
   bool committed_ = false;
   std::optional<FileStamp> stamp_;
-  std::optional<FileError> leftover_;
 };
 
 // The read and write bits a file is made with.
@@ -335,6 +314,11 @@ class HostFolder final : public Folder {
   Expected<bool, FileError> remove_file(std::string_view name) override {
     return remove_found(walk_to(name, rules_for(access_, false, names_)),
                         access_.user);
+  }
+  std::vector<std::string> names_in_other_case(
+      const std::vector<std::string>& names) override {
+    if (!opened_) return {};
+    return other_case_entries(opened_->descriptor->get(), names);
   }
   std::optional<FileStamp> stamp(std::string_view name) override {
     // A name in this folder as written is looked at in one call, which a

@@ -64,10 +64,10 @@ bool same_but_for_case(std::string_view a, std::string_view b) {
                     [](char x, char y) { return folded(x) == folded(y); });
 }
 
-// The entries of `folder` whose names equal `name` but for ASCII letter
-// case, as written included, in byte order.
-std::vector<std::string> entries_ignoring_case(int folder,
-                                               std::string_view name) {
+// The entries of `folder` whose names equal one of `names` but for ASCII
+// letter case, as written included, in byte order.
+std::vector<std::string> entries_ignoring_case(
+    int folder, const std::vector<std::string>& names) {
   std::vector<std::string> found;
   const int listing =
       openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
@@ -78,8 +78,12 @@ std::vector<std::string> entries_ignoring_case(int folder,
     return found;
   }
   while (const dirent* entry = readdir(entries)) {
-    if (same_but_for_case(entry->d_name, name))
-      found.emplace_back(entry->d_name);
+    const std::string_view candidate = entry->d_name;
+    if (std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+          return same_but_for_case(candidate, name);
+        })) {
+      found.emplace_back(candidate);
+    }
   }
   closedir(entries);
   std::sort(found.begin(), found.end());
@@ -107,7 +111,7 @@ int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
   }
   // The first in byte order, where several stand in other letter cases.
   const std::vector<std::string> entries =
-      entries_ignoring_case(folder, step.name);
+      entries_ignoring_case(folder, {step.name});
   if (entries.empty()) return ENOENT;
   const std::string& entry = entries.front();
   if (!reach(entry.c_str())) return errno;
@@ -423,9 +427,12 @@ std::vector<PassedName> trace_path(const std::string& path,
   return passed;
 }
 
-std::vector<std::string> other_case_entries(int folder, std::string_view name) {
-  std::vector<std::string> entries = entries_ignoring_case(folder, name);
-  std::erase(entries, name);
+std::vector<std::string> other_case_entries(
+    int folder, const std::vector<std::string>& names) {
+  std::vector<std::string> entries = entries_ignoring_case(folder, names);
+  std::erase_if(entries, [&](const std::string& entry) {
+    return std::find(names.begin(), names.end(), entry) != names.end();
+  });
   return entries;
 }
 

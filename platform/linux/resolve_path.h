@@ -152,10 +152,11 @@ std::vector<PassedName> trace_path(const std::string& path,
                                    const ResolveRules& rules);
 
 // The entries of the folder `folder` (a descriptor it can be listed
-// through, O_PATH included) whose names equal `name` but for ASCII letter
-// case and not as written, from one listing; none where it cannot be
-// listed.
-std::vector<std::string> other_case_entries(int folder, std::string_view name);
+// through, O_PATH included) whose names equal one of `names` but for
+// ASCII letter case and none as written, in byte order, from one listing;
+// none where it cannot be listed.
+std::vector<std::string> other_case_entries(
+    int folder, const std::vector<std::string>& names);
 
 // `name` with the letters A to Z made small: how names are matched
 // regardless of case, as DOS matches them.
