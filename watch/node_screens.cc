@@ -1,5 +1,6 @@
 #include "watch/node_screens.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "driver/fatal.h"
@@ -39,15 +40,27 @@ std::string node_prefix(int node) {
   return "node " + std::to_string(node) + ": ";
 }
 
+// `text` with the node's number in the names of its files (NETADDR1.ANS)
+// made "<node>", as the same cause reads for every node.
+std::string with_node_placeholder(std::string text, int node) {
+  const std::string name = "NETADDR" + std::to_string(node);
+  for (std::size_t at = text.find(name); at != std::string::npos;
+       at = text.find(name, at)) {
+    text.replace(at + 7, 1, "<node>");
+    at += name.size();
+  }
+  return text;
+}
+
 // How often a node's screen is put back at most, and how often the log
 // says the same of it at most.
 constexpr std::chrono::seconds kPutBackEvery{1};
 constexpr std::chrono::minutes kLogTheSameEvery{1};
 
-// Milliseconds from now to `then`, none in the past.
-int milliseconds_until(std::chrono::steady_clock::time_point then) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-      then - std::chrono::steady_clock::now());
+// Milliseconds from `now` to `then`, none in the past.
+int milliseconds_until(std::chrono::steady_clock::time_point now,
+                       std::chrono::steady_clock::time_point then) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(then - now);
   return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
@@ -64,7 +77,8 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
                          platform::FileSystem& files, driver::Notes& log,
                          radata::SystemFolder folder,
                          screen::ScreenRequest request,
-                         platform::ChangeWaiter& waiter, FolderClaim claim)
+                         platform::ChangeWaiter& waiter, FolderClaim claim,
+                         std::function<Clock::time_point()> clock)
     : environment_(environment),
       files_(files),
       log_(log),
@@ -72,7 +86,8 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
       folder_(std::move(folder)),
       system_path_(radata::folder_host_path(environment, folder_)),
       request_(std::move(request)),
-      claim_(std::move(claim)) {
+      claim_(std::move(claim)),
+      clock_(std::move(clock)) {
   // The system folder itself too: RA replaced by another folder, or a link
   // at RA pointed elsewhere, changes every file below it. The environment
   // that maps them stays as it was at the start.
@@ -90,8 +105,9 @@ std::optional<int> NodeScreens::milliseconds_to_retry() const {
   }
   for (const NodeState& state : nodes_) {
     if (state.put_backs_unlogged > 0) {
-      retry = sooner(retry, milliseconds_until(state.put_back_logged_at +
-                                               kLogTheSameEvery));
+      retry =
+          sooner(retry, milliseconds_until(clock_(), state.put_back_logged_at +
+                                                         kLogTheSameEvery));
     }
   }
   return sooner(retry, milliseconds_held());
@@ -101,7 +117,7 @@ std::optional<int> NodeScreens::milliseconds_held() const {
   std::optional<int> held;
   for (const NodeState& state : nodes_) {
     if (state.held_until) {
-      held = sooner(held, milliseconds_until(*state.held_until));
+      held = sooner(held, milliseconds_until(clock_(), *state.held_until));
     }
   }
   return held;
@@ -214,6 +230,7 @@ void NodeScreens::refresh_screens(const radata::Board& board,
     }
     refresh_node(node, *prepared[node], board, interesting, false);
   }
+  log_failures();
 }
 
 std::vector<int> NodeScreens::nodes_in_turn(const radata::Board& board) const {
@@ -297,7 +314,7 @@ std::optional<std::string> NodeScreens::done_by_hand(
 }
 
 bool NodeScreens::hold_put_back(NodeState& state) {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = clock_();
   if (state.put_back_at && now < *state.put_back_at + kPutBackEvery) {
     state.held_until = *state.put_back_at + kPutBackEvery;
     return true;
@@ -309,7 +326,7 @@ bool NodeScreens::hold_put_back(NodeState& state) {
 void NodeScreens::log_put_back(int node, const std::string& cause,
                                const screen::PreparedScreen& screen) {
   NodeState& state = nodes_[node];
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = clock_();
   if (cause == state.put_back_cause &&
       now < state.put_back_logged_at + kLogTheSameEvery) {
     ++state.put_backs_unlogged;
@@ -326,7 +343,7 @@ void NodeScreens::log_put_back(int node, const std::string& cause,
 }
 
 void NodeScreens::log_counted_put_backs() {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = clock_();
   for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
     NodeState& state = nodes_[node];
     if (state.put_backs_unlogged == 0 ||
@@ -352,7 +369,7 @@ bool NodeScreens::refresh_node(
   NodeState& state = nodes_[node];
   if (!prepared) {
     if (changed) {
-      report(state.failure, node_prefix(node) + prepared.error().where_and_why);
+      report_failure(node, prepared.error().where_and_why);
     }
     return changed;
   }
@@ -412,7 +429,7 @@ void NodeScreens::failed_to_put(int node, const screen::ScreenFailure& failure,
                                 const radata::Board& board,
                                 platform::Folder& folder) {
   NodeState& state = nodes_[node];
-  report(state.failure, node_prefix(node) + failure.where_and_why);
+  report_failure(node, failure.where_and_why);
   if (failure.read_only && state.written) lost_text_folder_ = true;
   // Until the screen can be written, the board must not show the previous
   // caller's: the node's earlier files are removed where they can be (the
@@ -483,6 +500,47 @@ void NodeScreens::forget() {
   palette_logged_.clear();
   board_failure_.clear();
   retry_interval_ = std::chrono::milliseconds{0};
+}
+
+void NodeScreens::report_failure(int node, const std::string& text) {
+  std::string& slot = nodes_[node].failure;
+  if (slot == text) return;
+  slot = text;
+  new_failures_.push_back({node, text});
+}
+
+void NodeScreens::log_failures() {
+  // One line for the nodes that fail for one cause: their texts differ
+  // only in the node's own number in its files' names.
+  struct Cause {
+    std::string text;   // with "<node>" for the node's number
+    std::string first;  // as the first node has it
+    std::vector<int> nodes;
+  };
+  std::vector<Cause> causes;
+  for (const auto& [node, text] : new_failures_) {
+    const std::string cause = with_node_placeholder(text, node);
+    auto same = std::find_if(causes.begin(), causes.end(),
+                             [&](const Cause& c) { return c.text == cause; });
+    if (same == causes.end()) {
+      causes.push_back({cause, text, {node}});
+    } else {
+      same->nodes.push_back(node);
+    }
+  }
+  for (const Cause& cause : causes) {
+    if (cause.nodes.size() == 1) {
+      log_.note(node_prefix(cause.nodes.front()) + cause.first);
+      continue;
+    }
+    std::string nodes = "nodes ";
+    for (const int node : cause.nodes) {
+      nodes +=
+          std::to_string(node) + (node == cause.nodes.back() ? ": " : ", ");
+    }
+    log_.note(nodes + cause.text);
+  }
+  new_failures_.clear();
 }
 
 void NodeScreens::report(std::string& slot, const std::string& text) {

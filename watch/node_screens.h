@@ -37,10 +37,13 @@ class NodeScreens {
   // set for each node in turn. Every line for the log goes to `log`.
   // `waiter` is told of each screen put in place, as its rename is no
   // change to answer, and asked whether a change is waiting.
+  // `clock` tells the time that put-backs and log lines are counted in.
+  using Clock = std::chrono::steady_clock;
   NodeScreens(const platform::Environment& environment,
               platform::FileSystem& files, driver::Notes& log,
               radata::SystemFolder folder, screen::ScreenRequest request,
-              platform::ChangeWaiter& waiter, FolderClaim claim = {});
+              platform::ChangeWaiter& waiter, FolderClaim claim = {},
+              std::function<Clock::time_point()> clock = Clock::now);
 
   // Reads the board's files and writes the screen of each node that
   // USERON.BBS holds a record for, or that had one before (it gets the
@@ -92,6 +95,12 @@ class NodeScreens {
  private:
   // Logs `text` for `slot` unless it is what was last logged there.
   void report(std::string& slot, const std::string& text);
+  // Keeps `text` as the failure of `node`, to be logged at the end of the
+  // refresh unless it is what was last logged for the node.
+  void report_failure(int node, const std::string& text);
+  // Logs the failures kept: one line for the nodes that fail for one
+  // cause ("nodes 1, 2, 3: ... NETADDR<node>.ANS ...").
+  void log_failures();
   // refresh() but for the interval of the next try.
   std::vector<std::string> refresh_all();
   // The board as its files are now; nothing where they cannot be read
@@ -172,7 +181,6 @@ class NodeScreens {
   // change every screen.
   std::vector<std::string> board_files_;
   screen::ScreenRequest request_;
-  using Clock = std::chrono::steady_clock;
   // What is known of one node.
   struct NodeState {
     // Whether the node had a record at some refresh.
@@ -197,11 +205,14 @@ class NodeScreens {
   };
   // Nodes 1 to 9 (0 unused).
   std::array<NodeState, driver::kLastNode + 1> nodes_;
+  // The nodes whose failures changed at this refresh, and what they are.
+  std::vector<std::pair<int, std::string>> new_failures_;
   // The node whose screen is checked first among those that did not
   // change: the one a waiting change stopped the last check at.
   int next_check_ = driver::kFirstNode;
   bool lost_text_folder_ = false;
   FolderClaim claim_;
+  std::function<Clock::time_point()> clock_;
   std::optional<std::string> refused_;
   // Whether the log was told that USERON.BBS holds more than nine nodes.
   bool told_of_more_nodes_ = false;

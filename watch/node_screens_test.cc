@@ -1,0 +1,199 @@
+// The watcher's work, refresh by refresh, on a board in a temporary
+// folder: the test makes each change, moves the clock and asks for the
+// refresh, and reads what was logged and what is on disk.
+#include "watch/node_screens.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host_file_system.h"
+#include "radata/board_path.h"
+#include "tests/board.h"
+#include "tests/fake_change_waiter.h"
+#include "tests/fake_environment.h"
+#include "tests/file_contents.h"
+#include "tests/watcher.h"
+
+namespace vemo::watch {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Board;
+using Clock = NodeScreens::Clock;
+using namespace std::chrono_literals;
+
+class RecordedLog final : public driver::Notes {
+ public:
+  std::vector<std::string> lines;
+
+ private:
+  void take(std::string_view text, radata::NoteKind) override {
+    lines.emplace_back(text);
+  }
+};
+
+// A board and the watcher's work on it, with a clock the test moves.
+struct Watched {
+  Watched()
+      : environment({{"RA", board.dir / "RA"}}),
+        screens(environment, files, log,
+                *radata::locate_system_folder(environment), request(), waiter,
+                {}, [this] { return now; }) {}
+
+  static screen::ScreenRequest request() {
+    screen::ScreenRequest made;
+    made.host_argument = "@abc.de";
+    return made;
+  }
+
+  // The lines logged by the refresh, which runs at the clock's time.
+  std::vector<std::string> refresh() {
+    log.lines.clear();
+    screens.refresh();
+    return log.lines;
+  }
+
+  std::string screen1() const {
+    return testing::read_file(board.dir / "TXT/NETADDR1.ANS");
+  }
+
+  Board board;
+  testing::FakeEnvironment environment;
+  platform::HostFileSystem files;
+  RecordedLog log;
+  testing::FakeChangeWaiter waiter;
+  Clock::time_point now = Clock::time_point() + 1000h;
+  NodeScreens screens;
+};
+
+// Whether one of `lines` holds `text`.
+bool logged(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// What a change to the board, made between two refreshes, comes to: the
+// line the second refresh logs, or none (empty), and what the screen of
+// node 1 then holds.
+TEST(NodeScreens, EachChangeIsAnsweredAsItShouldBe) {
+  const struct {
+    std::string what;
+    std::function<void(Watched&)> change;
+    std::string logs;    // a line that holds this; empty: no line at all
+    std::string screen;  // what node 1's screen then holds
+    bool root_may_write = false;  // root writes whatever the mode says
+  } cases[] = {
+      {"nothing", [](Watched&) {}, "", "john.smith@abc.de"},
+      {"a caller logs in",
+       [](Watched& w) {
+         testing::write_record_in_place(w.board.dir, 1, {"Zed Ray", ""});
+       },
+       "node 1: Zed Ray - ", "zed.ray@abc.de"},
+      {"the screen removed by hand",
+       [](Watched& w) { fs::remove(w.board.dir / "TXT/NETADDR1.ANS"); },
+       "NETADDR1.ANS (put back: NETADDR1.ANS removed by hand)",
+       "john.smith@abc.de"},
+      {"the screen changed by hand",
+       [](Watched& w) { w.board.dir.write("TXT/NETADDR1.ANS", "someone's"); },
+       "NETADDR1.ANS (put back: NETADDR1.ANS changed by hand)",
+       "john.smith@abc.de"},
+      {"the text folder removed",
+       [](Watched& w) {
+         fs::remove_all(w.board.dir / "TXT");
+         // As the waiter tells of a change to a folder on the way.
+         w.screens.folders_may_have_changed();
+       },
+       "/TXT/NETADDR<node>.ANS - folder ", ""},
+      {"the text folder made read-only",
+       [](Watched& w) {
+         fs::remove(w.board.dir / "TXT/NETADDR1.ANS");
+         chmod((w.board.dir / "TXT").c_str(), 0555);
+       },
+       "node 1: ", "", true},
+      {"USERON.BBS removed",
+       [](Watched& w) { fs::remove(w.board.dir / "RA/USERON.BBS"); },
+       "waiting for it", "john.smith@abc.de"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.root_may_write && geteuid() == 0) continue;
+    Watched w;
+    ASSERT_TRUE(logged(w.refresh(), "node 1: John Smith - "))
+        << joined(w.log.lines);
+    w.now += 2s;
+    c.change(w);
+    const std::vector<std::string> lines = w.refresh();
+    if (c.logs.empty()) {
+      EXPECT_EQ(lines, std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(logged(lines, c.logs)) << joined(lines);
+    }
+    if (c.screen.empty()) {
+      EXPECT_FALSE(fs::exists(w.board.dir / "TXT/NETADDR1.ANS"));
+      // Failing, it is tried again in a while.
+      EXPECT_TRUE(w.screens.milliseconds_to_retry());
+    } else {
+      EXPECT_NE(w.screen1().find(c.screen), std::string::npos);
+    }
+    chmod((w.board.dir / "TXT").c_str(), 0755);
+  }
+}
+
+// A screen removed again and again is put back once a second: a removal
+// within the second of the last put-back waits for it, and the put-backs
+// of one cause after the first are counted in a line a minute.
+TEST(NodeScreens, AStormOfRemovalsIsPutBackOnceASecond) {
+  Watched w;
+  w.refresh();
+  const fs::path screen = w.board.dir / "TXT/NETADDR1.ANS";
+  fs::remove(screen);
+  EXPECT_TRUE(logged(w.refresh(), "(put back: NETADDR1.ANS removed by hand)"));
+  EXPECT_FALSE(w.screens.milliseconds_held());
+
+  fs::remove(screen);
+  w.now += 300ms;
+  EXPECT_EQ(w.refresh(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(screen));
+  EXPECT_EQ(w.screens.milliseconds_held(), 700);
+  w.now += 700ms;
+  EXPECT_EQ(w.refresh(), std::vector<std::string>{});
+  EXPECT_TRUE(fs::exists(screen));
+  EXPECT_FALSE(w.screens.milliseconds_held());
+
+  // Fifty more in the minute: none logged, and the line a minute after
+  // the first says how many.
+  for (int i = 0; i < 50; ++i) {
+    fs::remove(screen);
+    w.now += 1s;
+    ASSERT_EQ(w.refresh(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(w.screens.milliseconds_to_retry(), 9000);
+  w.now += 9s;
+  EXPECT_EQ(w.refresh(),
+            std::vector<std::string>{"node 1: NETADDR1.ANS removed by hand 51 "
+                                     "more times in the last minute - put "
+                                     "back"});
+  EXPECT_FALSE(w.screens.milliseconds_to_retry());
+  // Another cause is logged at once.
+  w.board.dir.write("TXT/NETADDR1.ANS", "someone's");
+  w.now += 1s;
+  EXPECT_TRUE(logged(w.refresh(), "(put back: NETADDR1.ANS changed by hand)"));
+}
+
+}  // namespace
+}  // namespace vemo::watch
