@@ -125,7 +125,8 @@ ReadBoard read_board(platform::Host& host, const screen::ScreenRequest& state) {
           at_step(Fatal::kUseronUnreadable, "reading USERON.BBS");
         }
       });
-  at_step(Fatal::kBadHostname, "reading the host name");
+  // A lack of memory as a failed read is reported (the earlier screens
+  // removed) is that step's, not the next one's.
   if (!board) {
     if (const auto& screen_folder = board.error().screen_folder) {
       const auto text_folder =
@@ -136,6 +137,7 @@ ReadBoard read_board(platform::Host& host, const screen::ScreenRequest& state) {
     }
     fail(console, board.error());
   }
+  at_step(Fatal::kBadHostname, "reading the host name");
   read.board = std::move(*board);
   return read;
 }
