@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <new>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "driver/fatal.h"
 #include "platform/ansi_console.h"
