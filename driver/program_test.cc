@@ -52,9 +52,11 @@ std::string board_folder(std::string_view name) {
                                 });
   platform::Host host{
       console, console, environment, files, [&files](const std::string& path) {
+        platform::BoardFolder board;
+        board.folder =
+            files.open_folder(path, platform::NameMatching::kAnyCase);
         return platform::Expected<platform::BoardFolder, std::string>(
-            platform::BoardFolder{
-                {}, files.open_folder(path, platform::NameMatching::kAnyCase)});
+            std::move(board));
       }};
   const std::string_view args[] = {"1", "@abc.de"};
   std::exit(run_program(args, host));

@@ -427,23 +427,34 @@ TEST(Watch, AFullDiskHealsWithoutBeingTold) {
 }
 
 // Where a folder cannot be watched (the user's inotify watches used up,
-// simulated here), the watcher looks at it every second instead, says so
-// once, and still sees the board's changes.
+// which strace makes every watch meet here), the watcher looks at it
+// every second instead, says so once, and still sees the board's changes.
 TEST(Watch, AFolderThatCannotBeWatchedIsLookedAtInstead) {
+  if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "needs strace";
   const Board board;
   std::map<std::string, std::string> environment = board.environment();
-  environment["VEMO_WATCH_TEST_UNWATCHABLE"] = board.dir / "RA";
-  Watcher watcher({"@abc.de"}, environment);
-  ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }));
+  environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  Watcher watcher({"@abc.de"}, environment, false, std::nullopt,
+                  {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                   "trace=inotify_add_watch", "-e",
+                   "inject=inotify_add_watch:error=ENOSPC"});
+  ASSERT_TRUE(eventually([&] { return shows(board, 1, "john.smith@abc.de"); }))
+      << watcher.log();
   write_record_in_place(board.dir, 1, {"Zed Ray", "Zap"});
   EXPECT_TRUE(eventually([&] { return shows(board, 1, "zed.ray@abc.de"); }))
       << watcher.log();
-  const std::string fallback = "cannot watch " + (board.dir / "RA") +
-                               " - No space left on device - looking every "
-                               "1000 ms instead";
+  const std::string fallback =
+      " - No space left on device - looking every 1000 ms instead";
   const std::string log = watcher.log();
+  EXPECT_NE(log.find("cannot watch "), std::string::npos) << log;
   EXPECT_NE(log.find(fallback), std::string::npos) << log;
   EXPECT_EQ(log.find(fallback), log.rfind(fallback)) << log;
+  // strace holds SIGTERM back: the watcher under it is ended itself.
+  const std::string pid = std::to_string(watcher.pid());
+  std::istringstream children(
+      read_file("/proc/" + pid + "/task/" + pid + "/children"));
+  pid_t traced = 0;
+  if (children >> traced) kill(traced, SIGTERM);
   EXPECT_EQ(watcher.stop(), 0);
 }
 

@@ -47,16 +47,6 @@ constexpr std::uint32_t kEvents =
 // --poll says otherwise.
 constexpr int kFallbackPollMilliseconds = 1000;
 
-// For the tests: a folder whose watch fails as when the user's watches run
-// out (fs.inotify.max_user_watches), which a test cannot arrange without
-// upsetting the rest of the machine.
-std::optional<std::string> unwatchable_for_tests() {
-  if (const char* folder = std::getenv("VEMO_WATCH_TEST_UNWATCHABLE")) {
-    return std::string(folder);
-  }
-  return std::nullopt;
-}
-
 // What a name in a watched folder stands for: one of the files, a folder
 // (or a link to one) on the way to them in a folder of theirs, or the next
 // folder on the way from a folder above them all (kWay), of which only
@@ -103,10 +93,7 @@ std::uint32_t events_for(const Names& names) {
 class HostChangeWaiter final : public ChangeWaiter {
  public:
   HostChangeWaiter(int signals, int events, std::optional<int> poll)
-      : signals_(signals),
-        events_(events),
-        poll_(poll),
-        unwatchable_(unwatchable_for_tests()) {}
+      : signals_(signals), events_(events), poll_(poll) {}
   ~HostChangeWaiter() override {
     close(signals_);
     if (events_ >= 0) close(events_);
@@ -134,12 +121,9 @@ class HostChangeWaiter final : public ChangeWaiter {
     std::map<int, Watched> watched;
     falling_back_ = false;
     for (const auto& [id, folder] : wanted) {
-      const int wd =
-          folder.path == unwatchable_
-              ? (errno = ENOSPC, -1)
-              : inotify_add_watch(
-                    events_, path_of_descriptor(*folder.descriptor).c_str(),
-                    events_for(folder.names));
+      const int wd = inotify_add_watch(
+          events_, path_of_descriptor(*folder.descriptor).c_str(),
+          events_for(folder.names));
       if (wd < 0) {
         // Looked at every so often instead, until a watch can be added.
         watching.problem = "cannot watch " + folder.path + " - " +
@@ -243,8 +227,8 @@ class HostChangeWaiter final : public ChangeWaiter {
       }
       if (next_look && now >= *next_look) {
         if (std::vector<Stamp> seen = stamps_now();
-            seen != stamps_ || !settled(seen)) {
-          stamps_ = std::move(seen);
+            seen != stamps_ || !stamps_settled_) {
+          take_stamps(std::move(seen));
           return look_at_everything(Wake::kFolderChange);
         }
         next_look = after(*look_every);
@@ -490,7 +474,16 @@ class HostChangeWaiter final : public ChangeWaiter {
         std::equal(traced.begin(), traced.end(), looked_at_.begin(),
                    looked_at_.end(), same_name);
     looked_at_ = std::move(traced);
-    if (!same_way) stamps_ = stamps_now();
+    if (!same_way) take_stamps(stamps_now());
+  }
+
+  // Keeps `stamps` for the next look to compare with. Where one was under
+  // a second old as it was taken, the file may have changed in its tick
+  // after the caller read it: the next look then counts as a change,
+  // however old the stamp is by then.
+  void take_stamps(std::vector<Stamp> stamps) {
+    stamps_settled_ = settled(stamps);
+    stamps_ = std::move(stamps);
   }
 
   int fallback_milliseconds() const {
@@ -500,7 +493,6 @@ class HostChangeWaiter final : public ChangeWaiter {
   int signals_;
   int events_;
   std::optional<int> poll_;
-  std::optional<std::string> unwatchable_;
   // Whether a folder could not be watched at the last watch().
   bool falling_back_ = false;
   // Whether the watches must be found again at the next watch(), whatever
@@ -512,6 +504,8 @@ class HostChangeWaiter final : public ChangeWaiter {
   // at passed, and their stamps at the last look.
   std::vector<PassedName> looked_at_;
   std::vector<Stamp> stamps_;
+  // Whether every one of them was a second old as it was taken.
+  bool stamps_settled_ = true;
   // The caller's own renames into place, in small letters, for the next
   // wait().
   std::vector<std::string> own_moves_;
