@@ -33,7 +33,7 @@ class BoardRoot {
   // The file at `host_path`, for reading.
   platform::Expected<std::unique_ptr<platform::InputFile>, platform::FileError>
   open_for_reading(const std::string& host_path) const;
-  // The stamp of the file at `host_path` (see FileSystem::stamp).
+  // The stamp of the file at `host_path` (see Folder::stamp).
   std::optional<platform::FileStamp> stamp(const std::string& host_path) const;
 
  private:

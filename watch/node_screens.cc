@@ -204,17 +204,23 @@ void NodeScreens::refresh_screens(const radata::Board& board,
   // Each node's screen as vemo would write it now, made when the node is
   // first looked at: the nodes whose caller changed first, so that a
   // caller's new screen is in place soonest.
-  std::array<std::optional<platform::Expected<screen::PreparedScreen,
-                                              screen::ScreenFailure>>,
-             driver::kLastNode + 1>
-      prepared;
-  std::array<bool, driver::kLastNode + 1> done{};
+  struct InTurn {
+    std::optional<
+        platform::Expected<screen::PreparedScreen, screen::ScreenFailure>>
+        prepared;
+    // Whether the first pass was the node's, so that a screen just written
+    // is not looked at again in the second.
+    bool done = false;
+  };
+  std::array<InTurn, driver::kLastNode + 1> nodes;
   for (const int node : nodes_in_turn(board)) {
+    InTurn& turn = nodes[node];
     request_.node_number = static_cast<std::int16_t>(node);
-    prepared[node] = screen::prepare_address_screen(environment_, *palette_,
-                                                    request_, board);
-    done[node] = refresh_node(node, *prepared[node], board, interesting, true);
-    if (*prepared[node]) add_paths((*prepared[node])->files, interesting);
+    turn.prepared = screen::prepare_address_screen(environment_, *palette_,
+                                                   request_, board);
+    turn.done =
+        refresh_node(node, *turn.prepared, board, interesting, Pass::kChanged);
+    if (*turn.prepared) add_paths((*turn.prepared)->files, interesting);
   }
   // Then the screens that did not change, only checked to be still on
   // disk, one at a time while no change is waiting: a waiting change comes
@@ -223,12 +229,13 @@ void NodeScreens::refresh_screens(const radata::Board& board,
   for (int i = 0; i < kNodes; ++i) {
     const int node =
         driver::kFirstNode + (next_check_ - driver::kFirstNode + i) % kNodes;
-    if (!prepared[node] || done[node]) continue;
+    const InTurn& turn = nodes[node];
+    if (!turn.prepared || turn.done) continue;
     if (waiter_.change_waiting()) {
       next_check_ = node;
       break;
     }
-    refresh_node(node, *prepared[node], board, interesting, false);
+    refresh_node(node, *turn.prepared, board, interesting, Pass::kOnDisk);
   }
   log_failures();
 }
@@ -364,7 +371,8 @@ bool NodeScreens::refresh_node(
     const platform::Expected<screen::PreparedScreen, screen::ScreenFailure>&
         prepared,
     const radata::Board& board, std::vector<std::string>& interesting,
-    bool changed) {
+    Pass pass) {
+  const bool changed = pass == Pass::kChanged;
   request_.node_number = static_cast<std::int16_t>(node);
   NodeState& state = nodes_[node];
   if (!prepared) {

@@ -112,17 +112,19 @@ class NodeScreens {
   // The passes over the nodes' screens (see refresh_node).
   void refresh_screens(const radata::Board& board,
                        std::vector<std::string>& interesting);
+  // The two passes of a refresh over the nodes: the screens that differ
+  // from the one last written, then, where no change is waiting, those
+  // that are the same, to see that they are still on disk.
+  enum class Pass { kChanged, kOnDisk };
   // Writes the screen of `node`, `prepared` from the board's files now,
-  // where it differs from the one last written (`changed`), or where it is
-  // the same but no longer on disk (not `changed`). A refresh makes the
-  // first pass, then the second where no change is waiting; returns
-  // whether the node belonged to this pass, so that a screen just written
-  // is not looked at again in the second.
+  // where it belongs to `pass`: it differs from the one last written, or
+  // it is the same but no longer on disk. Returns whether the node
+  // belonged to the pass.
   bool refresh_node(int node,
                     const platform::Expected<screen::PreparedScreen,
                                              screen::ScreenFailure>& prepared,
                     const radata::Board& board,
-                    std::vector<std::string>& interesting, bool changed);
+                    std::vector<std::string>& interesting, Pass pass);
   // The nodes to look at, in turn: those whose caller is not the one
   // their screen was last written for first, then the others.
   std::vector<int> nodes_in_turn(const radata::Board& board) const;

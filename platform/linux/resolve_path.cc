@@ -90,16 +90,23 @@ std::vector<std::string> entries_ignoring_case(
   return found;
 }
 
-// Opens `step` in `folder` as itself into `object`, or with `open` false
-// only looks at it (for a last name whose object the caller does not
-// need, with the process's own rights, where nothing depends on judging
-// that very object). Matched as `matching` says: in any letter case, the
-// name found then goes into `step` and `shown`. Returns 0 or an errno
-// value.
+// How a step reaches what stands at its name: opened as itself into the
+// step's object, or only looked at (for a last name whose object the
+// caller does not need, with the process's own rights, where nothing
+// depends on judging that very object).
+enum class Reach { kOpen, kLookAt };
+
+Reach reach_for(bool open) { return open ? Reach::kOpen : Reach::kLookAt; }
+
+// Reaches `step` in `folder` as `how` says, its status into `info`.
+// Matched as `matching` says: in any letter case, the name found then goes
+// into `step` and `shown`. Returns 0 or an errno value.
 int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
-              struct stat& info, bool open, NameMatching matching) {
+              struct stat& info, Reach how, NameMatching matching) {
   const auto reach = [&](const char* name) {
-    if (!open) return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (how == Reach::kLookAt) {
+      return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
     object = Descriptor(openat(folder, name, kStepFlags));
     return object.is_open() && fstat(object.get(), &info) == 0;
   };
@@ -289,9 +296,9 @@ Expected<Resolved, FileError> Walk::on() {
     // Choosing whose rights to use, the object itself is judged.
     const bool look_only =
         last && !rules.open_last && rules.trust != Trust::kRootsLinks;
-    const int failed =
-        open_step(folder->get(), step, shown, object, info, !look_only,
-                  last ? rules.last_name : NameMatching::kAnyCase);
+    const int failed = open_step(
+        folder->get(), step, shown, object, info, reach_for(!look_only),
+        last ? rules.last_name : NameMatching::kAnyCase);
     if (passed != nullptr && (failed == 0 || failed == ENOENT)) {
       using Found = PassedName::Found;
       passed->push_back({folder, walked_path, step.name,
@@ -374,8 +381,9 @@ std::optional<Resolved> walk_by_kernel(const std::string& path,
   Step step{path.substr(name_at), name_at};
   Descriptor object;
   struct stat info {};
-  const int failed = open_step(walk.folder->get(), step, walk.shown, object,
-                               info, rules.open_last, rules.last_name);
+  const int failed =
+      open_step(walk.folder->get(), step, walk.shown, object, info,
+                reach_for(rules.open_last), rules.last_name);
   if (failed == ENOENT)
     return walk.result(std::move(step), Descriptor(), std::nullopt);
   if (failed != 0 || (S_ISLNK(info.st_mode) && rules.follow_last_link)) {
