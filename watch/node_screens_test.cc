@@ -4,11 +4,10 @@
 #include "watch/node_screens.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,6 +80,15 @@ bool logged(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
+// Whether a file can be made in `folder` whatever its mode says, as root
+// can.
+bool writable_anyway(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  const bool made = std::ofstream(probe).is_open();
+  fs::remove(probe);
+  return made;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
@@ -96,7 +104,9 @@ TEST(NodeScreens, EachChangeIsAnsweredAsItShouldBe) {
     std::function<void(Watched&)> change;
     std::string logs;    // a line that holds this; empty: no line at all
     std::string screen;  // what node 1's screen then holds
-    bool root_may_write = false;  // root writes whatever the mode says
+    // Whether the change takes the text folder's write bits away, which
+    // root writes whatever they say.
+    bool read_only = false;
   } cases[] = {
       {"nothing", [](Watched&) {}, "", "john.smith@abc.de"},
       {"a caller logs in",
@@ -122,7 +132,10 @@ TEST(NodeScreens, EachChangeIsAnsweredAsItShouldBe) {
       {"the text folder made read-only",
        [](Watched& w) {
          fs::remove(w.board.dir / "TXT/NETADDR1.ANS");
-         chmod((w.board.dir / "TXT").c_str(), 0555);
+         fs::permissions(w.board.dir / "TXT",
+                         fs::perms::owner_write | fs::perms::group_write |
+                             fs::perms::others_write,
+                         fs::perm_options::remove);
        },
        "node 1: ", "", true},
       {"USERON.BBS removed",
@@ -131,12 +144,12 @@ TEST(NodeScreens, EachChangeIsAnsweredAsItShouldBe) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.root_may_write && geteuid() == 0) continue;
     Watched w;
     ASSERT_TRUE(logged(w.refresh(), "node 1: John Smith - "))
         << joined(w.log.lines);
     w.now += 2s;
     c.change(w);
+    if (c.read_only && writable_anyway(w.board.dir / "TXT")) continue;
     const std::vector<std::string> lines = w.refresh();
     if (c.logs.empty()) {
       EXPECT_EQ(lines, std::vector<std::string>{});
@@ -150,7 +163,10 @@ TEST(NodeScreens, EachChangeIsAnsweredAsItShouldBe) {
     } else {
       EXPECT_NE(w.screen1().find(c.screen), std::string::npos);
     }
-    chmod((w.board.dir / "TXT").c_str(), 0755);
+    if (c.read_only) {
+      fs::permissions(w.board.dir / "TXT", fs::perms::owner_write,
+                      fs::perm_options::add);
+    }
   }
 }
 
