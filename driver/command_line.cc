@@ -57,14 +57,32 @@ void say_command_line_slips(
     std::string_view host, Arguments options,
     const std::function<void(const std::string&)>& say) {
   for (const std::string_view option : options) {
-    if (option.starts_with(kColourOption) ||
-        option.starts_with(kNoHandlesOption) ||
+    if (option.starts_with(kColourOption)) {
+      // "/C C:\RA\VEMO.COL" comes as "/C" and the name, each by itself,
+      // or quoted as one with a blank in it.
+      const std::string_view name = option.substr(kColourOption.size());
+      if (name.empty() || name.front() == ' ') {
+        say("/C names no colour file - its name goes right after it, with "
+            "no blank: /CC:\\RA\\VEMO.COL...");
+      }
+      continue;
+    }
+    if (option.starts_with(kNoHandlesOption) ||
         option.starts_with(kPlainTextOption)) {
       continue;
     }
     say(dosformats::visible(option) +
         " is not an option and is ignored - options are "
         "case-sensitive: /C<filespec>, /NOHANDLES and /ASC...");
+  }
+  if (host == "@") {
+    say("The host name after \"@\" is empty - the addresses end in "
+        "\"@\"...");
+  }
+  // No host name holds one: an option written on without its blank.
+  if (host.find('/') != std::string_view::npos) {
+    say("The host name \"" + dosformats::visible(host) +
+        "\" holds a \"/\" - an option after it needs a blank before it...");
   }
   // The screen shows a control byte as "?": where it shows the host other
   // than given, the host holds one.

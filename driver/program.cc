@@ -168,6 +168,9 @@ int put_screen(platform::Host& host, Arguments args,
       args[1], args.size() > 2 ? args.subspan(2) : Arguments(),
       [&console](const std::string& slip) { show_status(console, slip); });
 
+  if (board.cut_record_node == state.node_number) {
+    show_status(console, board.cut_record_note);
+  }
   at_step(Fatal::kScreenUnwritable, "making the screen");
   // What the console holds so far goes out before the colour file is
   // opened: a file on a slow device (a network share) may keep the run

@@ -10,6 +10,15 @@ namespace {
 
 using platform::unexpected;
 
+// The DOS path of the board file `name` in the system folder `ra`, as a
+// note shows it.
+std::string shown_path(std::string_view ra, std::string_view name) {
+  return dosformats::visible(
+      std::string(ra) +
+      dosformats::joining_separator(ra, platform::host_path_rules()) +
+      std::string(name));
+}
+
 // The text folder CONFIG.RA names, with what is worth saying about it.
 // CONFIG.RA that names none puts the screens in the root of the current
 // drive, as DOS would; when RA names no drive there is no such root on
@@ -19,12 +28,7 @@ ScreenFolder decode_screen_folder(std::string_view ra, char drive,
   ScreenFolder folder;
   folder.dos_path = output_directory(config);
   // Only a folder worth a note names CONFIG.RA.
-  const auto config_path = [&] {
-    return dosformats::visible(
-        std::string(ra) +
-        dosformats::joining_separator(ra, platform::host_path_rules()) +
-        "CONFIG.RA");
-  };
+  const auto config_path = [&] { return shown_path(ra, "CONFIG.RA"); };
   if (output_directory_cut_short(config)) {
     folder.notes.push_back({config_path() + " has only " +
                             std::to_string(config.size()) +
@@ -67,6 +71,14 @@ Board decode_board(std::string_view ra, std::string_view config,
   board.callers.reserve(useron.size() / kUseronRecordSize);
   for (int node = 1; radata::holds_record(useron, node); ++node) {
     board.callers.push_back(node_user(useron, node));
+  }
+  if (useron.size() % kUseronRecordSize != 0) {
+    board.cut_record_node = static_cast<int>(board.callers.size());
+    std::string& note = board.cut_record_note;
+    note = shown_path(ra, "USERON.BBS");
+    note += " ends inside the record of node ";
+    note += std::to_string(board.cut_record_node);
+    note += " - its caller is read from what is there...";
   }
   return board;
 }

@@ -26,6 +26,11 @@ struct Board {
   // The caller on each node whose record USERON.BBS holds, node 1 first;
   // a caller of a record cut short keeps what the file holds of it.
   std::vector<NodeUser> callers;
+  // The node whose record USERON.BBS ends inside, as when the board is
+  // writing it this moment or the file was cut short (0 where none), and
+  // what to say of it.
+  int cut_record_node = 0;
+  std::string cut_record_note;
 
   // Whether USERON.BBS holds a record for `node` (1 upward).
   bool holds_record(int node) const;

@@ -5,6 +5,7 @@
 #include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
 #include "platform/host_conventions.h"
+#include "platform/host_traits.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 #include "screen/plain_screen.h"
@@ -234,7 +235,7 @@ PutScreen write_address_screen(const platform::Environment& environment,
   PutScreen put = put_screen_in_place(*text_folder, *screen);
   put.notes.insert(put.notes.begin(), board.screen_folder.notes.begin(),
                    board.screen_folder.notes.end());
-  if (put.outcome && put.new_at_its_name) {
+  if (platform::kNamesTellCaseApart && put.outcome && put.new_at_its_name) {
     for (Note& note : remove_screens_in_other_cases(*text_folder, *screen)) {
       put.notes.push_back(std::move(note));
     }

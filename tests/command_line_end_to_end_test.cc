@@ -185,6 +185,24 @@ TEST(Options, SlipsAreSaidAndChangeNothing) {
        {"The host name \"@abc.de^M\" holds a control byte - the screen "
         "shows \"@abc.de?\"..."},
        "john.smith@abc.de?"},
+      {"no host name after the @",
+       {"1", "@"},
+       {"The host name after \"@\" is empty - the addresses end in "
+        "\"@\"..."},
+       "john.smith@ "},
+      {"an option without its blank",
+       {"1", "@abc.de/ASC"},
+       {"The host name \"@abc.de/ASC\" holds a \"/\" - an option after "
+        "it needs a blank before it..."},
+       "john.smith@abc.de/ASC"},
+      {"/C with its file after a blank, or with none",
+       {"1", "@abc.de", "/C", "C:\\RA\\VEMO.COL", "/C C:\\RA\\VEMO.COL"},
+       {"/C names no colour file - its name goes right after it, with no "
+        "blank: /CC:\\RA\\VEMO.COL...",
+        "C:\\RA\\VEMO.COL" + not_an_option,
+        "/C names no colour file - its name goes right after it, with no "
+        "blank: /CC:\\RA\\VEMO.COL..."},
+       "john.smith@abc.de"},
       {"a quoting slip",
        {"1", "@abc.de /CC:\\RA\\VEMO.COL"},
        {"The host name \"@abc.de /CC:\\RA\\VEMO.COL\" holds a blank - the "
@@ -209,9 +227,10 @@ TEST(Options, SlipsAreSaidAndChangeNothing) {
   }
   // Nothing to say about a command line without slips.
   const Board board;
-  const RunResult r = board.run({"1", "@abc.de", "/C", "/NOHANDLESX"});
+  const RunResult r = board.run({"1", "@abc.de", "/NOHANDLESX"});
   EXPECT_EQ(r.err.find("is not an option"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("The host name"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("/C names"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -154,6 +154,11 @@ std::vector<std::string> NodeScreens::refresh_all() {
               " only (NETADDR<node>.ANS leaves room for one digit)");
     told_of_more_nodes_ = true;
   }
+  // Said once for as long as it holds: the board may be writing the record.
+  if (board->cut_record_note != cut_record_logged_) {
+    if (!board->cut_record_note.empty()) log_.note(board->cut_record_note);
+    cut_record_logged_ = board->cut_record_note;
+  }
   refresh_palette(*board, interesting);
   for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:

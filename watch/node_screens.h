@@ -216,6 +216,8 @@ class NodeScreens {
   FolderClaim claim_;
   std::function<Clock::time_point()> clock_;
   std::optional<std::string> refused_;
+  // What the log was last told of a record USERON.BBS ends inside.
+  std::string cut_record_logged_;
   // Whether the log was told that USERON.BBS holds more than nine nodes.
   bool told_of_more_nodes_ = false;
   // The start of CONFIG.RA as last read, and its stamp then.

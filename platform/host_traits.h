@@ -1,0 +1,14 @@
+// What the host's file system is like, as constants the build sets for
+// each host (CMakeLists.txt), so that the portable code a host has no use
+// for is left out of its program at compile time: VEMO.EXE's code must fit
+// in one 64 KiB segment.
+#pragma once
+
+namespace vemo::platform {
+
+// Whether two names that differ only in letter case can stand side by
+// side in one folder (Linux). Where they cannot (DOS, Windows), nothing
+// needs to look for a file in another letter case.
+inline constexpr bool kNamesTellCaseApart = VEMO_NAMES_TELL_CASE_APART != 0;
+
+}  // namespace vemo::platform
