@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/expected.h"
+#include "platform/file_system.h"
 
 namespace vemo::platform {
 
@@ -64,11 +65,21 @@ class ChangeWaiter {
   virtual Wake pause(int milliseconds) = 0;
 };
 
+// The board's folder as the program opened it at its start, with its host
+// path (ending in its separator): the files below it are also found from
+// that folder, where the rights in use cannot walk the way to it (a board
+// under a folder of root's alone, opened by root before it took on the
+// board's user).
+struct BoardAnchor {
+  const Folder* folder = nullptr;
+  std::string path;
+};
+
 // The host's waiter: file system events, or with `poll_milliseconds` a
 // wake-up at that interval for file systems that send no events (network
 // shares, some FUSE mounts). Blocks SIGTERM, SIGINT and SIGHUP for the
-// process, to take them in wait().
+// process, to take them in wait(). `board` lives as long as the waiter.
 Expected<std::unique_ptr<ChangeWaiter>, std::string> make_change_waiter(
-    std::optional<int> poll_milliseconds);
+    std::optional<int> poll_milliseconds, BoardAnchor board);
 
 }  // namespace vemo::platform

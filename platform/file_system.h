@@ -110,6 +110,9 @@ class Folder {
       const std::vector<std::string>&) {
     return {};
   }
+  // Why the folder could not be opened, where it was and could not be;
+  // nothing where it stands for its path, whose failures show at each use.
+  virtual const FileError* failure() const { return nullptr; }
   // The stamp of the regular file `name`, without following a link at
   // its name; nothing where there is none or it cannot be looked at (and
   // on hosts that do not tell, where the folder stands for its path).

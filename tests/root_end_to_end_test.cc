@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 
 #include "driver/fatal.h"
 #include "tests/board.h"
@@ -446,6 +448,42 @@ TEST(AsRoot, AWarmWatcherEndsWhenTheBoardsFolderIsNoLongerRoots) {
               std::string::npos)
         << watcher.log();
   }
+}
+
+// A board of its user's under a folder of root's alone: root opens the
+// board's folder before it takes that user on, and the watcher reads and
+// watches the board through that folder, as the one-shot run does.
+TEST(AsRoot, TheWatcherServesABoardUnderAFolderOfRootsAlone) {
+  VEMO_NEEDS_BOARD_USER();
+  const UserBoard b;
+  const std::string board = b.base / "vault/board";
+  fs::rename(b.board(), board);
+  // Its text folder inside RA: the user reaches nothing else there.
+  fs::rename(board + "/TXT", board + "/RA/TXT");
+  b.base.write("vault/board/RA/CONFIG.RA",
+               radata::encode_config(board + "/RA/TXT"));
+  ASSERT_EQ(lchown((board + "/RA/CONFIG.RA").c_str(), kNobody, kNobody), 0);
+  const std::map<std::string, std::string> environment = {
+      {"RA", board + "/RA"}};
+  const RunResult once = run_vemo({{"1", "@abc.de"}, environment, {}, {}});
+  ASSERT_EQ(once.exit_status, 0) << once.err;
+  fs::remove(board + "/RA/TXT/NETADDR1.ANS");
+
+  Watcher watcher({"@abc.de"}, environment);
+  ASSERT_TRUE(eventually([&] {
+    return read_file(board + "/RA/TXT/NETADDR1.ANS")
+               .find("john.smith@abc.de") != std::string::npos;
+  })) << watcher.log();
+  std::fstream useron(board + "/RA/USERON.BBS",
+                      std::ios::in | std::ios::out | std::ios::binary);
+  const std::string record = radata::encode_useron({{"Zed Ray", ""}});
+  useron.write(record.data(), static_cast<std::streamsize>(record.size()));
+  useron.close();
+  EXPECT_TRUE(eventually([&] {
+    return read_file(board + "/RA/TXT/NETADDR1.ANS").find("zed.ray@abc.de") !=
+           std::string::npos;
+  })) << watcher.log();
+  EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
 }
 
 // RA a link that the sysop points at another folder of the same user's:

@@ -195,7 +195,10 @@ int main(int argc, char** argv) {
   }
   // Signals are taken from here on, so that a screen being written when
   // one comes is finished first.
-  auto waiter = platform::make_change_waiter(command->poll_milliseconds);
+  const std::string board_path =
+      radata::folder_host_path(environment, *system_folder);
+  auto waiter = platform::make_change_waiter(command->poll_milliseconds,
+                                             {board->folder.get(), board_path});
   if (!waiter) {
     log.note(waiter.error());
     return 1;
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
   watch::NodeScreens screens(
       environment, files, log, *system_folder, command->request, **waiter,
       [&claim](const std::string& folder) { return claim.claim(folder); });
+  screens.serve_from(std::move(board->folder));
   log.note(command->poll_milliseconds
                ? "watching " + system_folder->dos_path + " every " +
                      std::to_string(*command->poll_milliseconds) + " ms"

@@ -169,10 +169,31 @@ std::vector<std::string> NodeScreens::refresh_all() {
   return interesting;
 }
 
+platform::Folder& NodeScreens::system_folder() {
+  if (system_) return *system_;
+  system_folder_ =
+      files_.open_folder(system_path_, platform::NameMatching::kAnyCase);
+  system_ = system_folder_.get();
+  // The way to it may be closed to the rights in use, but not to root,
+  // which opened it at the start and then took them on.
+  const platform::FileError* failed = system_folder_->failure();
+  std::string said;
+  if (opened_at_start_ && failed &&
+      failed->problem == platform::FileProblem::kPermissionDenied) {
+    system_ = opened_at_start_.get();
+    said =
+        system_path_ +
+        " is read through the folder opened at the start: "
+        "the way to it is closed to " +
+        (failed->user.empty() ? std::string("the user in use") : failed->user) +
+        " (moving the board takes a new start)";
+  }
+  if (said != closed_way_logged_ && !said.empty()) log_.note(said);
+  closed_way_logged_ = said;
+  return *system_;
+}
+
 std::optional<radata::Board> NodeScreens::read_board() {
-  if (!system_folder_)
-    system_folder_ =
-        files_.open_folder(system_path_, platform::NameMatching::kAnyCase);
   const auto config = board_config();
   if (!config) {
     report(board_failure_, failure_text(config.error()) + " - waiting for it");
@@ -180,7 +201,7 @@ std::optional<radata::Board> NodeScreens::read_board() {
   }
   // Every node's record lies within what node 9 needs; one record more
   // tells whether the board has nodes that no screen can be made for.
-  auto board = radata::load_board_with_config(*system_folder_, folder_, *config,
+  auto board = radata::load_board_with_config(system_folder(), folder_, *config,
                                               driver::kLastNode + 1);
   if (!board) {
     report(board_failure_, failure_text(board.error()) + " - waiting for it");
@@ -263,11 +284,11 @@ NodeScreens::board_config() {
   // Unchanged since it was read: no need to read it again, as with the
   // colour file.
   const std::optional<platform::FileStamp> stamp =
-      system_folder_->stamp("CONFIG.RA");
+      system_folder().stamp("CONFIG.RA");
   if (config_ && stamp && stamp == config_stamp_ && settled(*stamp)) {
     return *config_;
   }
-  auto config = radata::read_config(*system_folder_, folder_);
+  auto config = radata::read_config(system_folder(), folder_);
   config_.reset();
   if (config) {
     config_ = *config;

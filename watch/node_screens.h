@@ -57,6 +57,14 @@ class NodeScreens {
   // a screen, the screens themselves among them.
   std::vector<std::string> refresh();
 
+  // The board's system folder as opened at the start, by root before it
+  // took on the board's user: read through where the way to the folder
+  // is closed to that user (a board under a folder of root's alone), as
+  // the one-shot run reads through it.
+  void serve_from(std::unique_ptr<platform::Folder> opened_at_start) {
+    opened_at_start_ = std::move(opened_at_start);
+  }
+
   // Forgets what was written, so that the next refresh writes every screen.
   void forget();
 
@@ -64,6 +72,7 @@ class NodeScreens {
   // have changed: the next refresh walks to them again.
   void folders_may_have_changed() {
     system_folder_.reset();
+    system_ = nullptr;
     text_folder_.reset();
     config_.reset();
   }
@@ -168,9 +177,13 @@ class NodeScreens {
   platform::Folder* text_folder(const radata::Board& board);
 
   // The board's files as reached from its system folder, once opened.
-  radata::BoardRoot root() const {
-    return radata::BoardRoot(files_, system_folder_.get(), system_path_);
+  radata::BoardRoot root() {
+    return radata::BoardRoot(files_, &system_folder(), system_path_);
   }
+  // The system folder, opened when first asked for after a change on the
+  // way: by its path, or, where the way is closed to the rights in use,
+  // the folder opened at the start (see serve_from).
+  platform::Folder& system_folder();
 
   const platform::Environment& environment_;
   platform::FileSystem& files_;
@@ -239,6 +252,11 @@ class NodeScreens {
   // the root for each file. The text folder with the host path it was
   // opened for.
   std::unique_ptr<platform::Folder> system_folder_;
+  // The board's folder as opened at the start (see serve_from), which one
+  // of the two is in use, and what the log was told of it.
+  std::unique_ptr<platform::Folder> opened_at_start_;
+  platform::Folder* system_ = nullptr;
+  std::string closed_way_logged_;
   std::unique_ptr<platform::Folder> text_folder_;
   std::string text_folder_path_;
 };

@@ -143,8 +143,7 @@ TEST(NodeScreens, EachChangeIsAnsweredAsItShouldBe) {
          fs::resize_file(w.board.dir / "RA/USERON.BBS",
                          radata::kUseronRecordSize + 100);
        },
-       "USERON.BBS ends inside the record of node 2",
-       "john.smith@abc.de"},
+       "USERON.BBS ends inside the record of node 2", "john.smith@abc.de"},
       {"USERON.BBS removed",
        [](Watched& w) { fs::remove(w.board.dir / "RA/USERON.BBS"); },
        "waiting for it", "john.smith@abc.de"},

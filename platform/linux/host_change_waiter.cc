@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/change_waiter.h"
+#include "platform/linux/host_folder.h"
 #include "platform/linux/resolve_path.h"
 
 namespace vemo::platform {
@@ -92,8 +93,13 @@ std::uint32_t events_for(const Names& names) {
 
 class HostChangeWaiter final : public ChangeWaiter {
  public:
-  HostChangeWaiter(int signals, int events, std::optional<int> poll)
-      : signals_(signals), events_(events), poll_(poll) {}
+  HostChangeWaiter(int signals, int events, std::optional<int> poll,
+                   std::optional<OpenFolder> anchor, std::string anchor_path)
+      : signals_(signals),
+        events_(events),
+        poll_(poll),
+        anchor_(std::move(anchor)),
+        anchor_path_(std::move(anchor_path)) {}
   ~HostChangeWaiter() override {
     close(signals_);
     if (events_ >= 0) close(events_);
@@ -278,11 +284,11 @@ class HostChangeWaiter final : public ChangeWaiter {
   // missing folder, that folder), the others as the way to it. A file
   // reached through a link is watched at the link and where it leads. A
   // path that ends in a separator stands for any name in that folder.
-  static void want_path(std::map<FolderId, Wanted>& wanted,
-                        const std::string& file) {
+  void want_path(std::map<FolderId, Wanted>& wanted,
+                 const std::string& file) const {
     const bool any_name = file.size() > 1 && file.ends_with('/');
     const std::vector<PassedName> passed =
-        trace_path(any_name ? file.substr(0, file.size() - 1) : file, {});
+        trace(any_name ? file.substr(0, file.size() - 1) : file);
     // Whether the path ends in a folder (the walk lists it last, unnamed).
     const bool ends_in_folder = !passed.empty() && passed.back().name.empty();
     for (const PassedName& step : passed) {
@@ -302,6 +308,32 @@ class HostChangeWaiter final : public ChangeWaiter {
       }
       want(wanted, step, fold_case(step.name), kind);
     }
+  }
+
+  // Every name the walk to `path` looks up, in the folder it looks it up
+  // in. Where the rights in use cannot walk the way to the board's folder
+  // as opened at the start, a path below it is walked from that folder as
+  // well, after what the walk from the root passed.
+  std::vector<PassedName> trace(const std::string& path) const {
+    std::vector<PassedName> passed = trace_path(path, {});
+    if (!anchor_ || path.size() <= anchor_path_.size() ||
+        !path.starts_with(anchor_path_)) {
+      return passed;
+    }
+    struct stat anchor {};
+    if (fstat(anchor_->descriptor->get(), &anchor) != 0) return passed;
+    for (const PassedName& step : passed) {
+      struct stat info {};
+      if (fstat(step.folder->get(), &info) == 0 &&
+          info.st_dev == anchor.st_dev && info.st_ino == anchor.st_ino) {
+        return passed;
+      }
+    }
+    std::vector<PassedName> below =
+        trace_at(*anchor_, path.substr(anchor_path_.size()), {});
+    passed.insert(passed.end(), std::make_move_iterator(below.begin()),
+                  std::make_move_iterator(below.end()));
+    return passed;
   }
 
   static void want(std::map<FolderId, Wanted>& wanted, const PassedName& step,
@@ -461,7 +493,7 @@ class HostChangeWaiter final : public ChangeWaiter {
     for (const std::string& file : files) {
       const bool any_name = file.size() > 1 && file.ends_with('/');
       std::vector<PassedName> passed =
-          trace_path(any_name ? file.substr(0, file.size() - 1) : file, {});
+          trace(any_name ? file.substr(0, file.size() - 1) : file);
       traced.insert(traced.end(), std::make_move_iterator(passed.begin()),
                     std::make_move_iterator(passed.end()));
     }
@@ -493,6 +525,10 @@ class HostChangeWaiter final : public ChangeWaiter {
   int signals_;
   int events_;
   std::optional<int> poll_;
+  // The board's folder as opened at the start, and its host path, ending
+  // in its separator (see BoardAnchor).
+  std::optional<OpenFolder> anchor_;
+  std::string anchor_path_;
   // Whether a folder could not be watched at the last watch().
   bool falling_back_ = false;
   // Whether the watches must be found again at the next watch(), whatever
@@ -517,7 +553,7 @@ class HostChangeWaiter final : public ChangeWaiter {
 }  // namespace
 
 Expected<std::unique_ptr<ChangeWaiter>, std::string> make_change_waiter(
-    std::optional<int> poll_milliseconds) {
+    std::optional<int> poll_milliseconds, BoardAnchor board) {
   sigset_t stop_and_reload;
   sigemptyset(&stop_and_reload);
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -542,8 +578,14 @@ Expected<std::unique_ptr<ChangeWaiter>, std::string> make_change_waiter(
                         std::strerror(error) + " (--poll works without)");
     }
   }
-  return std::unique_ptr<ChangeWaiter>(
-      std::make_unique<HostChangeWaiter>(signals, events, poll_milliseconds));
+  std::optional<OpenFolder> anchor;
+  if (board.folder != nullptr) {
+    if (const OpenFolder* opened = opened_folder(*board.folder)) {
+      anchor = *opened;
+    }
+  }
+  return std::unique_ptr<ChangeWaiter>(std::make_unique<HostChangeWaiter>(
+      signals, events, poll_milliseconds, std::move(anchor), board.path));
 }
 
 }  // namespace vemo::platform

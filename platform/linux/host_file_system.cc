@@ -315,6 +315,10 @@ class HostFolder final : public Folder {
     return remove_found(walk_to(name, rules_for(access_, false, names_)),
                         access_.user);
   }
+  const FileError* failure() const override {
+    return opened_ ? nullptr : &opened_.error();
+  }
+  const OpenFolder* opened() const { return opened_ ? &*opened_ : nullptr; }
   std::vector<std::string> names_in_other_case(
       const std::vector<std::string>& names) override {
     if (!opened_) return {};
@@ -360,6 +364,11 @@ class HostFolder final : public Folder {
 };
 
 }  // namespace
+
+const OpenFolder* opened_folder(const Folder& folder) {
+  const auto* host = dynamic_cast<const HostFolder*>(&folder);
+  return host != nullptr ? host->opened() : nullptr;
+}
 
 std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
                                       const BoardAccess& access,

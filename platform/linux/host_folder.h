@@ -21,4 +21,8 @@ std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
                                       const BoardAccess& access,
                                       NameMatching names);
 
+// The folder `folder` opened, where it is one of this layer's and could be
+// opened; nothing otherwise.
+const OpenFolder* opened_folder(const Folder& folder);
+
 }  // namespace vemo::platform

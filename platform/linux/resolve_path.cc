@@ -409,12 +409,39 @@ Expected<Resolved, FileError> resolve_path(const std::string& path,
   return walk.on();
 }
 
-std::vector<PassedName> trace_path(const std::string& path,
-                                   const ResolveRules& rules) {
-  std::vector<PassedName> passed;
+namespace {
+
+// The rules of a walk that traces: links followed, and a missing name the
+// end of it.
+ResolveRules tracing_rules(const ResolveRules& rules) {
   ResolveRules tracing = rules;
   tracing.follow_last_link = true;
   tracing.stop_at_missing = true;
+  return tracing;
+}
+
+// Walks what is left of `walk`, each name it looks up going into
+// `passed`, and what it passed.
+std::vector<PassedName> traced(Walk& walk, std::vector<PassedName>& passed) {
+  auto found = walk.on();
+  // A walk refused on the way still tells what it passed, where a change
+  // may mend it.
+  if (!found) return std::move(passed);
+  if (found->info && S_ISDIR(found->info->st_mode) && !passed.empty()) {
+    passed.push_back(
+        {std::make_shared<const Descriptor>(std::move(found->object)),
+         child_path(passed.back().folder_path, found->name), "",
+         PassedName::Found::kFolder, true});
+  }
+  return std::move(passed);
+}
+
+}  // namespace
+
+std::vector<PassedName> trace_path(const std::string& path,
+                                   const ResolveRules& rules) {
+  std::vector<PassedName> passed;
+  const ResolveRules tracing = tracing_rules(rules);
   Walk walk(tracing);
   walk.shown = path;
   walk.passed = &passed;
@@ -422,17 +449,27 @@ std::vector<PassedName> trace_path(const std::string& path,
   walk.shown_end = absolute ? 1 : 0;
   if (walk.start_at(absolute ? "/" : ".")) return {};
   push_names(walk.steps, path, false);
-  auto found = walk.on();
-  // A walk refused on the way still tells what it passed, where a change
-  // may mend it.
-  if (!found) return passed;
-  if (found->info && S_ISDIR(found->info->st_mode) && !passed.empty()) {
-    passed.push_back(
-        {std::make_shared<const Descriptor>(std::move(found->object)),
-         child_path(passed.back().folder_path, found->name), "",
-         PassedName::Found::kFolder, true});
+  return traced(walk, passed);
+}
+
+std::vector<PassedName> trace_at(const OpenFolder& start,
+                                 const std::string& path,
+                                 const ResolveRules& rules) {
+  std::vector<PassedName> passed;
+  const ResolveRules tracing = tracing_rules(rules);
+  Walk walk(tracing);
+  walk.folder = start.descriptor;
+  walk.folder_owner = start.owner;
+  walk.shown = start.shown + path;
+  walk.shown_end = start.shown.size();
+  walk.passed = &passed;
+  walk.walked_path = start.shown;
+  if (walk.walked_path.size() > 1 && walk.walked_path.ends_with('/')) {
+    walk.walked_path.pop_back();
   }
-  return passed;
+  push_names(walk.steps, path, false);
+  for (Step& step : walk.steps) step.shown_at += start.shown.size();
+  return traced(walk, passed);
 }
 
 std::vector<std::string> other_case_entries(

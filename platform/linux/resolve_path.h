@@ -150,6 +150,11 @@ struct PassedName {
 // not start.
 std::vector<PassedName> trace_path(const std::string& path,
                                    const ResolveRules& rules);
+// The same from the folder `start`, as resolve_at walks from it, for
+// `path` in it.
+std::vector<PassedName> trace_at(const OpenFolder& start,
+                                 const std::string& path,
+                                 const ResolveRules& rules);
 
 // The entries of the folder `folder` (a descriptor it can be listed
 // through, O_PATH included) whose names equal one of `names` but for
