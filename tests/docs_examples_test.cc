@@ -85,6 +85,7 @@ constexpr NotRun kNotRun[] = {
     {"instance=$(systemd-escape", "enables a service; CI checks the unit"},
     {"(cd build && cpack", "packs and installs; CI does both"},
     {"bench/", "a benchmark, which reports and passes nothing"},
+    {"packaging/release.sh", "builds every package; CI runs it"},
 };
 
 // What a block that builds first runs after the build ("cmake ... && cmake
