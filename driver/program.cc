@@ -194,6 +194,9 @@ int put_screen(platform::Host& host, Arguments args,
           text_folder.get(), board.screen_folder, state)) {
     show_status(console, removed->text);
   }
+  for (const std::string& note : host.files.take_notes()) {
+    show_status(console, note);
+  }
   return finish(console);
 }
 

@@ -27,16 +27,19 @@ enum class FileProblem {
   kManyLinks,       // a file of more than one link, where root kept its
                     // rights: any file may be linked to look like the
                     // board's; `links` says how many
-  kUnsafeTransition,  // something of another user's inside a folder of a
-                      // user other than root, on the way to the folder
-                      // whose owner root takes on: `at` names it, `user`
-                      // its owner, `holder` the folder's owner
-  kReadOnly,          // the file system is mounted read-only
-  kNoSpace,           // the disk (or the user's quota) is full
-  kFileSizeLimit,     // the process may not write a file that large
-  kLinkLoop,          // symbolic links that point round in a circle
-  kInUse,             // another program holds it open (Windows)
-  kOther,             // anything else: `os_error` says what
+  kUnsafeTransition,    // something of another user's inside a folder of a
+                        // user other than root, on the way to the folder
+                        // whose owner root takes on: `at` names it, `user`
+                        // its owner, `holder` the folder's owner
+  kReadOnly,            // the file system is mounted read-only
+  kNoSpace,             // the disk (or the user's quota) is full
+  kFileSizeLimit,       // the process may not write a file that large
+  kLinkLoop,            // symbolic links that point round in a circle
+  kInUse,               // another program holds it open (Windows)
+  kShortNameAmbiguous,  // a short name of DOSBox's (TEXTFI~1) that more
+                        // than one long name could stand for: `at` is its
+                        // path, `holder` the long names
+  kOther,               // anything else: `os_error` says what
 };
 
 struct FileError {

@@ -145,6 +145,10 @@ class FileSystem {
   // removed, false when there was nothing (nor its folder). A folder is
   // never removed, nor a file the host marks read-only.
   virtual Expected<bool, FileError> remove_file(const std::string& path) = 0;
+  // What the file system did on its own that the sysop should know of,
+  // since it was last asked, a sentence each: a short name of DOSBox's
+  // (TEXTFI~1) taken for the long name it stands for.
+  virtual std::vector<std::string> take_notes() { return {}; }
 };
 
 // Reads at most `max_bytes` from the start of `path`: a file counts as

@@ -22,6 +22,7 @@ class HostFileSystem final : public FileSystem {
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
       const std::string& path) override;
   Expected<bool, FileError> remove_file(const std::string& path) override;
+  std::vector<std::string> take_notes() override;
 
   // The rights in use from now on, once the process took on the board's
   // user.

@@ -155,6 +155,39 @@ TEST(BoardFiles, ANodeWithoutACallerIsSaidOutLoud) {
             std::string::npos);
 }
 
+// DOSBox shows a host folder of a long name under a short one of its own
+// (TextFiles as TEXTFI~1), which the board's configuration program then
+// writes into CONFIG.RA: the long name behind it is found and said. Where
+// two long names could stand behind it, DOSBox's choice depends on the
+// order the host lists the folder, so neither is taken.
+TEST(BoardFiles, ATextFolderByDosboxsShortNameIsFoundUnderItsLongName) {
+  const Board board;
+  board.dir.make_directory("TextFiles");
+  board.dir.write("RA/CONFIG.RA",
+                  radata::encode_config(board.dir / "TEXTFI~1"));
+  const RunResult found = board.run({"1", "@abc.de"});
+  EXPECT_EQ(found.exit_status, 0) << found.err;
+  EXPECT_EQ(read_file(board.dir / "TextFiles/NETADDR1.ANS").size(), 1512u);
+  EXPECT_NE(found.err.find(status_line(" " + (board.dir / "TEXTFI~1") +
+                                       " is taken for TextFiles, which DOSBox "
+                                       "shows under that short name...")),
+            std::string::npos)
+      << found.err;
+
+  board.dir.make_directory("Text Files");
+  const RunResult ambiguous = board.run({"1", "@abc.de"});
+  EXPECT_EQ(ambiguous.exit_status, 1);
+  for (const char* said :
+       {"is DOSBox's short name for one of ", "TextFiles", "Text Files",
+        "write the long name into the board's configuration"}) {
+    EXPECT_NE(ambiguous.err.find(said), std::string::npos) << ambiguous.err;
+  }
+  // The screen that stood under the short name's first long name is the
+  // previous caller's: the failed run cannot say which folder is the
+  // board's, so it stays where it is.
+  EXPECT_TRUE(std::filesystem::exists(board.dir / "TextFiles/NETADDR1.ANS"));
+}
+
 // A USERON.BBS that ends inside a record (the board writing it this
 // moment, or a copy cut short) gives that node's caller from what is
 // there, and says so for that node alone.

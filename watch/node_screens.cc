@@ -126,6 +126,10 @@ std::optional<int> NodeScreens::milliseconds_held() const {
 std::vector<std::string> NodeScreens::refresh() {
   std::vector<std::string> interesting = refresh_all();
   log_counted_put_backs();
+  // Each once: every walk to the same place takes the same name again.
+  for (std::string& note : files_.take_notes()) {
+    if (notes_logged_.insert(note).second) log_.note(note);
+  }
   // Something failed: tried again at a growing interval (a disk that
   // filled up is freed, a permission mended), besides at each change.
   bool failing = !board_failure_.empty();

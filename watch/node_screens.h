@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,8 @@ class NodeScreens {
   FolderClaim claim_;
   std::function<Clock::time_point()> clock_;
   std::optional<std::string> refused_;
+  // What the file system said (see FileSystem::take_notes), each once.
+  std::set<std::string> notes_logged_;
   // What the log was last told of a record USERON.BBS ends inside.
   std::string cut_record_logged_;
   // Whether the log was told that USERON.BBS holds more than nine nodes.

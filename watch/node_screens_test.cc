@@ -217,5 +217,20 @@ TEST(NodeScreens, AStormOfRemovalsIsPutBackOnceASecond) {
   EXPECT_TRUE(logged(w.refresh(), "(put back: NETADDR1.ANS changed by hand)"));
 }
 
+// A short name of DOSBox's taken for its long one is logged once, not at
+// every walk there.
+TEST(NodeScreens, AShortNameTakenIsLoggedOnce) {
+  Watched w;
+  w.board.dir.make_directory("TextFiles");
+  w.board.dir.write("RA/CONFIG.RA",
+                    radata::encode_config(w.board.dir / "TEXTFI~1"));
+  EXPECT_TRUE(logged(w.refresh(), "TEXTFI~1 is taken for TextFiles"))
+      << joined(w.log.lines);
+  EXPECT_TRUE(fs::exists(w.board.dir / "TextFiles/NETADDR1.ANS"));
+  w.screens.folders_may_have_changed();
+  w.now += 2s;
+  EXPECT_FALSE(logged(w.refresh(), "is taken for")) << joined(w.log.lines);
+}
+
 }  // namespace
 }  // namespace vemo::watch

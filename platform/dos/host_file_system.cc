@@ -284,6 +284,9 @@ HostFileSystem::HostFileSystem(BoardAccess access)
 
 // A folder stands for its path: each file is reached from the drive's
 // root again.
+// This file system takes no name for another.
+std::vector<std::string> HostFileSystem::take_notes() { return {}; }
+
 // Names match in any letter case here, whatever they are asked for with.
 std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
                                                     NameMatching names) {

@@ -30,6 +30,11 @@ std::string host_problem_text(const FileError& error) {
       return "symbolic links loop";
     case FileProblem::kInUse:
       return "in use by another program";
+    case FileProblem::kShortNameAmbiguous:
+      return error.at + " is DOSBox's short name for one of " + error.holder +
+             ", which it numbers in the order the folder lists them, and "
+             "that order changes as files come and go - write the long name "
+             "into the board's configuration";
     case FileProblem::kOthersLink:
       return error.at + " is a symbolic link of " + error.user +
              ", which root does not follow - start as " + error.user +

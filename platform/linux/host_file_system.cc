@@ -181,6 +181,14 @@ int take_over_attributes(const WorkFile& work, const struct stat* replaced) {
   return fchmod(work.fd.get(), replaced->st_mode & kReadWrite) == 0 ? 0 : errno;
 }
 
+// The short names of DOSBox's that walks took for long names, since the
+// program last asked (HostFileSystem::take_notes): one list for the
+// process, whose one file system reaches every board file.
+std::vector<std::string>& short_names_taken() {
+  static std::vector<std::string> taken;
+  return taken;
+}
+
 // How the rights in use walk a board's paths: to a file, whose object
 // the walk need not open, as it is opened by its name and judged then,
 // and whose name is matched as `names` says.
@@ -192,6 +200,7 @@ ResolveRules rules_for(const BoardAccess& access, bool follow_last_link,
   rules.follow_last_link = follow_last_link;
   rules.open_last = false;
   rules.user = access.user;
+  rules.short_names_taken = &short_names_taken();
   return rules;
 }
 
@@ -374,6 +383,10 @@ std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
                                       const BoardAccess& access,
                                       NameMatching names) {
   return std::make_unique<HostFolder>(std::move(opened), access, names);
+}
+
+std::vector<std::string> HostFileSystem::take_notes() {
+  return std::exchange(short_names_taken(), {});
 }
 
 HostFileSystem::HostFileSystem(BoardAccess access)

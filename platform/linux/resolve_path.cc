@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "dosformats/dosbox_names.h"
+
 namespace vemo::platform {
 namespace {
 
@@ -98,11 +100,78 @@ enum class Reach { kOpen, kLookAt };
 
 Reach reach_for(bool open) { return open ? Reach::kOpen : Reach::kLookAt; }
 
-// Reaches `step` in `folder` as `how` says, its status into `info`.
-// Matched as `matching` says: in any letter case, the name found then goes
-// into `step` and `shown`. Returns 0 or an errno value.
+// Every entry of `folder`, in the order it lists them.
+std::vector<std::string> listing(int folder) {
+  std::vector<std::string> names;
+  const int opened =
+      openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (opened < 0) return names;
+  DIR* entries = fdopendir(opened);
+  if (entries == nullptr) {
+    close(opened);
+    return names;
+  }
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (!is_dot_name(name)) names.emplace_back(name);
+  }
+  closedir(entries);
+  return names;
+}
+
+// What stands for a name missing as written (see stand_in).
+struct StandIn {
+  std::string entry;        // the entry found; empty where none
+  bool short_name = false;  // a long name behind a short name of DOSBox's
+  std::string rivals;       // the long names that could all stand behind it
+};
+
+// The entry of `folder` that stands for `name`, missing as written: the
+// name in another letter case (the first in byte order, where several
+// are), or the long name that DOSBox shows as the short name `name`
+// ("TextFiles" for TEXTFI~1) as the folder lists its entries now. Where
+// more than one long name could be shown so, the order of the listing
+// decides in DOSBox, and it changes as entries come and go: then none is
+// taken, and `rivals` names them.
+StandIn stand_in(int folder, const std::string& name) {
+  std::vector<std::string> entries = entries_ignoring_case(folder, {name});
+  if (!entries.empty()) return {entries.front(), false, ""};
+  if (!dosformats::looks_like_short_name(name)) return {};
+  const std::vector<std::string> listed = listing(folder);
+  const std::vector<std::string> shown = dosformats::dosbox_names(listed);
+  StandIn found{"", true, ""};
+  std::size_t candidates = 0;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (!dosformats::may_stand_behind(listed[i], name)) continue;
+    found.rivals += (candidates++ == 0 ? "" : ", ") + listed[i];
+    if (same_but_for_case(shown[i], name)) found.entry = listed[i];
+  }
+  if (candidates < 2) found.rivals.clear();
+  if (!found.rivals.empty()) found.entry.clear();
+  return found;
+}
+
+// An errno-like result of open_step: more than one long name could stand
+// behind the short name asked for.
+constexpr int kShortNameAmbiguous = -1;
+
+// How open_step looks a name up, and what it says of it.
+struct Lookup {
+  Reach how = Reach::kOpen;
+  NameMatching matching = NameMatching::kAnyCase;
+  // Where a short name of DOSBox's is taken for a long one, said here.
+  std::vector<std::string>* taken = nullptr;
+  // The long names that could stand behind an ambiguous short name.
+  std::string rivals;
+};
+
+// Reaches `step` in `folder` as `lookup` says, its status into `info`. In
+// any letter case, or the long name behind a short name of DOSBox's, the
+// name found then goes into `step` and `shown`. Returns 0, an errno
+// value, or kShortNameAmbiguous.
 int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
-              struct stat& info, Reach how, NameMatching matching) {
+              struct stat& info, Lookup& lookup) {
+  const Reach how = lookup.how;
   const auto reach = [&](const char* name) {
     if (how == Reach::kLookAt) {
       return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
@@ -113,19 +182,25 @@ int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
   if (reach(step.name.c_str())) return 0;
   const int error = errno;
   if (error != ENOENT || is_dot_name(step.name) ||
-      matching == NameMatching::kAsWritten) {
+      lookup.matching == NameMatching::kAsWritten) {
     return error;
   }
-  // The first in byte order, where several stand in other letter cases.
-  const std::vector<std::string> entries =
-      entries_ignoring_case(folder, {step.name});
-  if (entries.empty()) return ENOENT;
-  const std::string& entry = entries.front();
-  if (!reach(entry.c_str())) return errno;
-  if (step.shown_at != std::string::npos) {
-    shown.replace(step.shown_at, step.name.size(), entry);
+  StandIn found = stand_in(folder, step.name);
+  if (!found.rivals.empty()) {
+    lookup.rivals = std::move(found.rivals);
+    return kShortNameAmbiguous;
   }
-  step.name = entry;
+  if (found.entry.empty()) return ENOENT;
+  if (!reach(found.entry.c_str())) return errno;
+  if (step.shown_at != std::string::npos) {
+    if (found.short_name && lookup.taken != nullptr) {
+      lookup.taken->push_back(
+          shown.substr(0, step.shown_at + step.name.size()) + " is taken for " +
+          found.entry + ", which DOSBox shows under that short name...");
+    }
+    shown.replace(step.shown_at, step.name.size(), found.entry);
+  }
+  step.name = std::move(found.entry);
   return 0;
 }
 
@@ -296,9 +371,16 @@ Expected<Resolved, FileError> Walk::on() {
     // Choosing whose rights to use, the object itself is judged.
     const bool look_only =
         last && !rules.open_last && rules.trust != Trust::kRootsLinks;
-    const int failed = open_step(
-        folder->get(), step, shown, object, info, reach_for(!look_only),
-        last ? rules.last_name : NameMatching::kAnyCase);
+    Lookup lookup{reach_for(!look_only),
+                  last ? rules.last_name : NameMatching::kAnyCase,
+                  rules.short_names_taken, ""};
+    const int failed =
+        open_step(folder->get(), step, shown, object, info, lookup);
+    if (failed == kShortNameAmbiguous) {
+      FileError ambiguous{FileProblem::kShortNameAmbiguous, shown, at()};
+      ambiguous.holder = std::move(lookup.rivals);
+      return unexpected(std::move(ambiguous));
+    }
     if (passed != nullptr && (failed == 0 || failed == ENOENT)) {
       using Found = PassedName::Found;
       passed->push_back({folder, walked_path, step.name,
@@ -381,9 +463,10 @@ std::optional<Resolved> walk_by_kernel(const std::string& path,
   Step step{path.substr(name_at), name_at};
   Descriptor object;
   struct stat info {};
+  Lookup lookup{reach_for(rules.open_last), rules.last_name,
+                rules.short_names_taken, ""};
   const int failed =
-      open_step(walk.folder->get(), step, walk.shown, object, info,
-                reach_for(rules.open_last), rules.last_name);
+      open_step(walk.folder->get(), step, walk.shown, object, info, lookup);
   if (failed == ENOENT)
     return walk.result(std::move(step), Descriptor(), std::nullopt);
   if (failed != 0 || (S_ISLNK(info.st_mode) && rules.follow_last_link)) {

@@ -49,6 +49,9 @@ struct ResolveRules {
   // is then opened by its name in the folder that holds it, and judged on
   // what was opened.
   bool open_last = true;
+  // Where a short name of DOSBox's (TEXTFI~1) is taken for the long name
+  // it stands for, a sentence for the sysop goes here.
+  std::vector<std::string>* short_names_taken = nullptr;
   // The user whose rights are in use, whom a refusal names; empty for the
   // process's own.
   std::string user;
