@@ -73,11 +73,16 @@ Board decode_board(std::string_view ra, std::string_view config,
     board.callers.push_back(node_user(useron, node));
   }
   if (useron.size() % kUseronRecordSize != 0) {
-    board.cut_record_node = static_cast<int>(board.callers.size());
+    const int node = static_cast<int>(board.callers.size());
+    board.cut_record_node = node;
     std::string& note = board.cut_record_note;
     note = shown_path(ra, "USERON.BBS");
-    note += " ends inside the record of node ";
-    note += std::to_string(board.cut_record_node);
+    note += " has ";
+    note += std::to_string(useron.size());
+    note += " bytes, and the record of node ";
+    note += std::to_string(node);
+    note += " needs ";
+    note += std::to_string(useron_bytes_used(node));
     note += " - its caller is read from what is there...";
   }
   return board;

@@ -197,17 +197,17 @@ TEST(BoardFiles, AUseronEndingInsideARecordIsSaid) {
       radata::encode_useron({{"John Smith", "Jaws"}, {"Ann Lee", "Spark"}});
   useron.resize(radata::kUseronRecordSize + 100);
   board.dir.write("RA/USERON.BBS", useron);
-  const std::string said =
-      status_line(" " + in_folder(board.dir / "RA", "USERON.BBS") +
-                  " ends inside the record of node 2 - its caller "
-                  "is read from what is there...");
+  const std::string said = status_line(
+      " " + in_folder(board.dir / "RA", "USERON.BBS") +
+      " has 314 bytes, and the record of node 2 needs 428 - its caller "
+      "is read from what is there...");
   const RunResult cut = board.run({"2", "@abc.de"});
   EXPECT_EQ(cut.exit_status, 0) << cut.err;
   EXPECT_NE(cut.err.find(said), std::string::npos) << cut.err;
   EXPECT_NE(read_file(board.dir / "TXT/NETADDR2.ANS").find("ann.lee@abc.de"),
             std::string::npos);
   const RunResult whole = board.run({"1", "@abc.de"});
-  EXPECT_EQ(whole.err.find("ends inside the record"), std::string::npos)
+  EXPECT_EQ(whole.err.find("bytes, and the record"), std::string::npos)
       << whole.err;
 }
 

@@ -143,7 +143,8 @@ TEST(NodeScreens, EachChangeIsAnsweredAsItShouldBe) {
          fs::resize_file(w.board.dir / "RA/USERON.BBS",
                          radata::kUseronRecordSize + 100);
        },
-       "USERON.BBS ends inside the record of node 2", "john.smith@abc.de"},
+       "USERON.BBS has 314 bytes, and the record of node 2 needs 428",
+       "john.smith@abc.de"},
       {"USERON.BBS removed",
        [](Watched& w) { fs::remove(w.board.dir / "RA/USERON.BBS"); },
        "waiting for it", "john.smith@abc.de"},
