@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   lines.finish();
   screen::end_colour_lines(palette);
-  FUZZ_CHECK(palette.notes.size() <= screen::kMostNamedLines + 1);
+  // The lines named, the count of the rest, and a byte-order mark.
+  FUZZ_CHECK(palette.notes.size() <= screen::kMostNamedLines + 2);
   screen::ScreenTemplates templates = screen::default_templates();
   screen::apply_palette(templates, palette);
   vemo::fuzz::check_templates(templates);
