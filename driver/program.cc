@@ -177,8 +177,10 @@ int put_screen(platform::Host& host, Arguments args,
   // waiting there.
   console.flush();
   ConsoleNotes notes(console);
-  const screen::Palette palette = screen::load_palette(
-      host.environment, root, {state.colour_file_path, board.current_drive});
+  const screen::Palette palette =
+      screen::load_palette(host.environment, root,
+                           {state.colour_file_path, board.current_drive,
+                            radata::kColourFileSetting});
   notes.note(palette.notes);
   const screen::PutScreen written = screen::write_address_screen(
       host.environment, text_folder.get(), palette, state, board);

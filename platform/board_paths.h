@@ -16,9 +16,12 @@ namespace vemo::platform {
 
 // The host path of `dos_path`, which lies on `current_drive` (a letter, or
 // 0 for none) where it starts at a root without naming a drive; or, where
-// its drive is not mapped, a sentence naming the variable to set.
+// its drive is not mapped, a sentence that starts with `setting`, the
+// board's setting that gave the path ("RA"), and names the variable to
+// set.
 Expected<std::string, std::string> host_path_of(const Environment& environment,
                                                 std::string_view dos_path,
-                                                char current_drive);
+                                                char current_drive,
+                                                std::string_view setting);
 
 }  // namespace vemo::platform

@@ -22,7 +22,8 @@ std::string where_and_why(std::string_view dos_path,
 
 platform::Expected<std::string, std::string> host_path_for(
     const platform::Environment& environment, const BoardPath& path) {
-  return platform::host_path_of(environment, path.dos_path, path.current_drive);
+  return platform::host_path_of(environment, path.dos_path, path.current_drive,
+                                path.setting);
 }
 
 platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
@@ -33,8 +34,8 @@ platform::Expected<SystemFolder, BoardFailure> locate_system_folder(
         BoardFailure{BoardProblem::kRaNotSet, std::string(kRaNotSetSlip)});
   }
   SystemFolder folder{std::string(*ra), "", dosformats::drive_of(*ra)};
-  auto host_path =
-      host_path_for(environment, {folder.dos_path, folder.current_drive});
+  auto host_path = host_path_for(
+      environment, {folder.dos_path, folder.current_drive, kRaSetting});
   if (!host_path) {
     return unexpected(
         BoardFailure{BoardProblem::kConfigUnreadable, host_path.error()});
@@ -68,7 +69,7 @@ BoardFile file_in(const platform::Environment& environment,
   } else {
     // The folder's drive mapped already, so the file's does too.
     auto mapped = platform::host_path_of(environment, file.dos_path(),
-                                         folder.current_drive);
+                                         folder.current_drive, kRaSetting);
     if (mapped) file.host_path = std::move(*mapped);
   }
   return file;

@@ -29,7 +29,16 @@ std::string where_and_why(std::string_view dos_path,
 struct BoardPath {
   std::string_view dos_path;
   char current_drive = 0;
+  // Which of the board's settings gave it, as a message names it first
+  // (kRaSetting and the like); empty where none.
+  std::string_view setting = {};
 };
+
+// The settings a board path comes from, as messages name them.
+inline constexpr std::string_view kRaSetting = "RA";
+inline constexpr std::string_view kTextFolderSetting =
+    "CONFIG.RA's text folder";
+inline constexpr std::string_view kColourFileSetting = "The /C option";
 
 // The host path, or (when its drive is not mapped) a sentence naming the
 // variable to set.

@@ -49,8 +49,8 @@ TEST(LocateSystemFolder, SaysWhyThereIsNone) {
       {{{"RA", ""}}, BoardProblem::kRaNotSet, std::string(kRaNotSetSlip)},
       {{{"RA", "E:\\RA"}},
        BoardProblem::kConfigUnreadable,
-       "Drive E: is not mapped - set VEMO_DRIVE_E to its directory on this "
-       "machine..."},
+       "RA names drive E: (E:\\RA), which is not mapped - set VEMO_DRIVE_E to "
+       "its directory on this machine..."},
   };
   for (const auto& c : cases) {
     // On Windows a drive without its variable is the host's own.

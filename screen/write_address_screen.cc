@@ -86,7 +86,8 @@ std::optional<std::string> text_folder_host_path(
   if (folder.problem) return std::nullopt;
   // Where node 1's screen goes, less its name: the folder of every node's.
   const auto host_path = radata::host_path_for(
-      environment, {screen_path(folder.dos_path, 1), current_drive});
+      environment, {screen_path(folder.dos_path, 1), current_drive,
+                    radata::kTextFolderSetting});
   if (!host_path) return std::nullopt;
   return platform::folder_of(*host_path, screen_name(1));
 }
@@ -166,7 +167,8 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
   for (ScreenFile& file : screen.files) {
     file.dos_path = path_in(folder.dos_path, file.name);
     auto host_path = radata::host_path_for(
-        environment, {file.dos_path, board.current_drive});
+        environment,
+        {file.dos_path, board.current_drive, radata::kTextFolderSetting});
     if (!host_path) return unexpected(ScreenFailure{host_path.error()});
     file.host_path = std::move(*host_path);
   }

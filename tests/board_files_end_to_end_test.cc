@@ -113,7 +113,8 @@ TEST(RaVariable, DosPathsThroughTheDriveMapping) {
   VEMO_LINUX_ONLY("a Linux host has no drive Q: of its own");
   r = run_vemo({{"1", "@example.org"}, {{"RA", "Q:\\RA"}}, {}, {}});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(status_line(" Drive Q: is not mapped - set "
+  EXPECT_NE(r.err.find(status_line(" RA names drive Q: (Q:\\RA), which is not "
+                                   "mapped - set "
                                    "VEMO_DRIVE_Q to its directory on this "
                                    "machine...") +
                        fatal_line(Fatal::kConfigUnreadable)),

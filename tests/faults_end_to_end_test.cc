@@ -228,7 +228,8 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
        [](DosBoard& b) {
          b.board.dir.write("RA/CONFIG.RA", radata::encode_config("Q:\\TXT"));
          return std::string(
-             "Drive Q: is not mapped - set VEMO_DRIVE_Q to its directory on "
+             "CONFIG.RA's text folder names drive Q: (Q:\\TXT\\NETADDR1.ANS), "
+             "which is not mapped - set VEMO_DRIVE_Q to its directory on "
              "this machine...");
        },
        Fatal::kScreenUnwritable},
@@ -257,8 +258,8 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
        [](DosBoard& b) {
          b.options = {"/CR:\\VEMO.COL"};
          return std::string(
-             "Drive R: is not mapped - set VEMO_DRIVE_R to its directory on "
-             "this machine...");
+             "The /C option names drive R: (R:\\VEMO.COL), which is not "
+             "mapped - set VEMO_DRIVE_R to its directory on this machine...");
        },
        std::nullopt},
   };

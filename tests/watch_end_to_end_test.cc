@@ -803,7 +803,7 @@ TEST(Watch, ABoardItCannotServeEndsItAtStart) {
       {"RA on a drive that is not mapped",
        {"@abc.de"},
        {{"RA", "C:\\RA"}},
-       "Drive C: is not mapped"},
+       "RA names drive C: (C:\\RA), which is not mapped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

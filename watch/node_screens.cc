@@ -222,8 +222,8 @@ bool NodeScreens::claim_text_folder(const radata::Board& board) {
   const radata::ScreenFolder& text = board.screen_folder;
   if (!claim_ || text.problem) return true;
   const auto host_folder = radata::host_path_for(
-      environment_,
-      {text.dos_path.empty() ? "\\" : text.dos_path, board.current_drive});
+      environment_, {text.dos_path.empty() ? "\\" : text.dos_path,
+                     board.current_drive, radata::kTextFolderSetting});
   if (!host_folder) return true;
   refused_ = claim_(*host_folder);
   return !refused_;
@@ -303,7 +303,8 @@ NodeScreens::board_config() {
 
 void NodeScreens::refresh_palette(const radata::Board& board,
                                   std::vector<std::string>& interesting) {
-  const radata::BoardPath path{request_.colour_file_path, board.current_drive};
+  const radata::BoardPath path{request_.colour_file_path, board.current_drive,
+                               radata::kColourFileSetting};
   std::optional<platform::FileStamp> stamp;
   if (!path.dos_path.empty()) {
     if (auto host_path = radata::host_path_for(environment_, path)) {
@@ -469,6 +470,11 @@ void NodeScreens::failed_to_put(int node, const screen::ScreenFailure& failure,
   NodeState& state = nodes_[node];
   report_failure(node, failure.where_and_why);
   if (failure.read_only && state.written) lost_text_folder_ = true;
+  if (failure.read_only) {
+    if (auto elsewhere = unit_writes_elsewhere()) {
+      report(unit_hint_logged_, *elsewhere);
+    }
+  }
   // Until the screen can be written, the board must not show the previous
   // caller's: the node's earlier files are removed where they can be (the
   // plain text alone, where the new screen is in place).
@@ -579,6 +585,21 @@ void NodeScreens::log_failures() {
     log_.note(nodes + cause.text);
   }
   new_failures_.clear();
+}
+
+std::optional<std::string> NodeScreens::unit_writes_elsewhere() const {
+  const auto unit = environment_.get("VEMO_UNIT");
+  const auto writable = environment_.get("VEMO_UNIT_WRITABLE");
+  if (!unit || !writable || text_folder_path_.empty()) return std::nullopt;
+  std::string folder = text_folder_path_;
+  if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  const std::string may(*writable);
+  if (folder == may || folder.starts_with(may + "/")) return std::nullopt;
+  return std::string(*unit) + " may write " + may +
+         " alone, and CONFIG.RA sends the screens to " + folder +
+         " - start the unit named for that folder: systemctl enable --now "
+         "\"vemo-watch@$(systemd-escape --path " +
+         folder + ").service\"";
 }
 
 void NodeScreens::report(std::string& slot, const std::string& text) {

@@ -159,6 +159,11 @@ class NodeScreens {
   // (see log_counted_put_backs).
   void log_put_back(int node, const std::string& cause,
                     const screen::PreparedScreen& screen);
+  // Where the service's sandbox lets it write another folder than the
+  // text folder (the unit started under another instance name), which
+  // unit it is and what to start instead; nothing where not so, or not
+  // under its unit (which sets VEMO_UNIT and VEMO_UNIT_WRITABLE).
+  std::optional<std::string> unit_writes_elsewhere() const;
   // Logs the put-backs counted for each node whose minute is up.
   void log_counted_put_backs();
   // A screen of `node` that could not be put in place: logged, and the
@@ -230,6 +235,8 @@ class NodeScreens {
   FolderClaim claim_;
   std::function<Clock::time_point()> clock_;
   std::optional<std::string> refused_;
+  // What the log was last told of the unit's writable folder.
+  std::string unit_hint_logged_;
   // What the file system said (see FileSystem::take_notes), each once.
   std::set<std::string> notes_logged_;
   // What the log was last told of a record USERON.BBS ends inside.

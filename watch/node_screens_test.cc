@@ -18,6 +18,7 @@
 #include "tests/fake_change_waiter.h"
 #include "tests/fake_environment.h"
 #include "tests/file_contents.h"
+#include "tests/scratch_mount.h"
 #include "tests/watcher.h"
 
 namespace vemo::watch {
@@ -231,6 +232,33 @@ TEST(NodeScreens, AShortNameTakenIsLoggedOnce) {
   w.screens.folders_may_have_changed();
   w.now += 2s;
   EXPECT_FALSE(logged(w.refresh(), "is taken for")) << joined(w.log.lines);
+}
+
+// A text folder that is read-only to the service because its unit was
+// started for another folder (its instance name) says so, and what to
+// start instead. The read-only mount needs root.
+TEST(NodeScreens, ATextFolderReadOnlyToTheUnitNamesTheUnitToStart) {
+  Watched w;
+  const testing::ScratchMount mount(w.board.dir / "TXT", "size=64k");
+  if (!mount.mounted() || !mount.make_read_only()) {
+    GTEST_SKIP() << "needs root, to mount a read-only folder";
+  }
+  w.environment.variables["VEMO_UNIT"] = "vemo-watch@srv-bbs-other.service";
+  w.environment.variables["VEMO_UNIT_WRITABLE"] = "/srv/bbs/other";
+  const std::vector<std::string> lines = w.refresh();
+  EXPECT_TRUE(logged(lines,
+                     "vemo-watch@srv-bbs-other.service may write "
+                     "/srv/bbs/other alone, and CONFIG.RA sends the "
+                     "screens to " +
+                         (w.board.dir / "TXT") +
+                         " - start the unit named for that folder: "
+                         "systemctl enable --now "
+                         "\"vemo-watch@$(systemd-escape --path " +
+                         (w.board.dir / "TXT") + ").service\""))
+      << joined(lines);
+  // Said once, though the screens are tried again.
+  w.now += 2s;
+  EXPECT_FALSE(logged(w.refresh(), "may write")) << joined(w.log.lines);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace vemo::platform {
 
 Expected<std::string, std::string> host_path_of(const Environment&,
                                                 std::string_view dos_path,
-                                                char current_drive) {
+                                                char current_drive,
+                                                std::string_view) {
   std::string path;
   if (current_drive != 0 && dos_path.starts_with('\\')) {
     path = {current_drive, ':'};
