@@ -32,16 +32,18 @@ struct Example {
   std::string text;   // the block as a shell reads it
 };
 
-// The ```sh blocks of the README.
+// The ```sh blocks of the README and of doc/developing.md.
 std::vector<Example> readme_examples() {
-  const std::string readme = read_file(kSource / "README.md");
   std::vector<Example> found;
-  for (std::size_t at = readme.find("```sh\n"); at != std::string::npos;
-       at = readme.find("```sh\n", at)) {
-    at += 6;
-    const std::size_t end = readme.find("```\n", at);
-    found.push_back({"README.md", readme.substr(at, end - at)});
-    at = end;
+  for (const char* file : {"README.md", "doc/developing.md"}) {
+    const std::string text = read_file(kSource / file);
+    for (std::size_t at = text.find("```sh\n"); at != std::string::npos;
+         at = text.find("```sh\n", at)) {
+      at += 6;
+      const std::size_t end = text.find("```\n", at);
+      found.push_back({file, text.substr(at, end - at)});
+      at = end;
+    }
   }
   return found;
 }
@@ -209,6 +211,24 @@ TEST_F(Examples, EveryLinuxExampleOfTheDocsRuns) {
   // The README's and the pages' examples of vemo, vemo-watch and
   // vemo-view, the Quick start's run of the sample among them.
   EXPECT_GE(ran, 10);
+}
+
+// The README's picture is the sample board's screen as ansilove renders
+// it: made again from the sample and compared byte for byte, so that it
+// stays true.
+TEST_F(Examples, TheReadmesPictureIsTheSampleScreen) {
+  if (std::system("command -v ansilove >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs ansilove (apt-get install ansilove)";
+  }
+  const std::string picture = (dir_.path() / "screen.png").string();
+  ASSERT_EQ(run("cd ../srv/bbs && RA='C:\\RA' VEMO_DRIVE_C=c vemo 1 "
+                "@bbs.example.org '/CC:\\RA\\VEMO.COL' && ansilove -q -o '" +
+                picture + "' c/RA/TXT/NETADDR1.ANS"),
+            0)
+      << output();
+  EXPECT_EQ(read_file(picture), read_file(kSource / "doc/screen.png"))
+      << "the README's picture is stale: render it again with ansilove -o "
+         "doc/screen.png from sample/run-sample.sh's screen";
 }
 
 }  // namespace

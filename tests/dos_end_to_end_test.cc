@@ -370,8 +370,8 @@ std::string with_commas(long number) {
   return digits;
 }
 
-// The README gives VEMO.EXE's size and the memory its header asks for as
-// the build reads them off the file, so that they cannot go stale.
+// doc/developing.md gives VEMO.EXE's size and the memory its header asks
+// for as the build reads them off the file, so that they cannot go stale.
 TEST(DosFigures, TheReadmeSaysWhatWasBuilt) {
   const auto figures = built_figures();
   if (figures.empty()) {
@@ -386,11 +386,12 @@ TEST(DosFigures, TheReadmeSaysWhatWasBuilt) {
   const std::string said =
       "`VEMO.EXE` is " + with_commas(figures.at("exe_bytes")) +
       " bytes and needs " + with_commas(memory) + " bytes (" + kib + " KiB) of";
-  const std::string readme = read_file(fs::path(VEMO_SOURCE_DIR) / "README.md");
+  const std::string readme =
+      read_file(fs::path(VEMO_SOURCE_DIR) / "doc/developing.md");
   std::string flat = readme;
   std::replace(flat.begin(), flat.end(), '\n', ' ');
   EXPECT_NE(flat.find(said), std::string::npos)
-      << "the README should say: " << said;
+      << "doc/developing.md should say: " << said;
   EXPECT_LE(figures.at("code_bytes"), figures.at("code_budget"));
 }
 
