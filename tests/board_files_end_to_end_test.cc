@@ -162,6 +162,7 @@ TEST(BoardFiles, ANodeWithoutACallerIsSaidOutLoud) {
 // two long names could stand behind it, DOSBox's choice depends on the
 // order the host lists the folder, so neither is taken.
 TEST(BoardFiles, ATextFolderByDosboxsShortNameIsFoundUnderItsLongName) {
+  VEMO_LINUX_ONLY("Windows has short names of its own, which it finds itself");
   const Board board;
   board.dir.make_directory("TextFiles");
   board.dir.write("RA/CONFIG.RA",
