@@ -11,4 +11,9 @@ namespace vemo::platform {
 // needs to look for a file in another letter case.
 inline constexpr bool kNamesTellCaseApart = VEMO_NAMES_TELL_CASE_APART != 0;
 
+// Whether the board's drives are folders of the host, mapped by
+// VEMO_DRIVE_<letter> (Linux, Windows: the hosts beside an emulator),
+// rather than the host's own (DOS).
+inline constexpr bool kMapsBoardDrives = VEMO_MAPS_BOARD_DRIVES != 0;
+
 }  // namespace vemo::platform

@@ -4,6 +4,7 @@
 #include "dosformats/visible.h"
 #include "platform/board_paths.h"
 #include "platform/host_conventions.h"
+#include "platform/host_traits.h"
 
 namespace vemo::radata {
 
@@ -11,12 +12,22 @@ using dosformats::visible;
 using platform::unexpected;
 
 std::string where_and_why(std::string_view dos_path,
-                          const platform::FileError& error) {
+                          const platform::FileError& error,
+                          std::string_view setting) {
   const std::string board = visible(dos_path);
   const std::string host = visible(error.path);
   platform::FileError shown = error;
   shown.at = visible(error.at);
-  const std::string where = board == host ? host : board + " is " + host;
+  std::string where = board;
+  if (board != host) {
+    // Only a host that maps the board's drives to its folders says which
+    // setting gave the path and which variable mapped it.
+    const bool mapped = platform::kMapsBoardDrives;
+    if (mapped && !setting.empty()) where += " (" + std::string(setting) + ")";
+    where += " is " + host;
+    const char drive = mapped ? dosformats::drive_of(dos_path) : 0;
+    if (drive != 0) where += " by " + dosformats::drive_variable(drive);
+  }
   return where + " - " + platform::describe(shown) + "...";
 }
 
@@ -81,7 +92,9 @@ open_board_file(const platform::Environment& environment, const BoardRoot& root,
   const auto host_path = host_path_for(environment, path);
   if (!host_path) return unexpected(host_path.error());
   auto file = root.open_for_reading(*host_path);
-  if (!file) return unexpected(where_and_why(path.dos_path, file.error()));
+  if (!file) {
+    return unexpected(where_and_why(path.dos_path, file.error(), path.setting));
+  }
   return std::move(*file);
 }
 
@@ -97,7 +110,9 @@ std::string folder_host_path(const platform::Environment& environment,
 platform::Expected<std::string, std::string> read_board_file(
     platform::Folder& folder, const BoardFile& file, std::size_t max_bytes) {
   auto bytes = platform::read_prefix(folder, file.name, max_bytes);
-  if (!bytes) return unexpected(where_and_why(file.dos_path(), bytes.error()));
+  if (!bytes) {
+    return unexpected(where_and_why(file.dos_path(), bytes.error(), kRaSetting));
+  }
   return std::move(*bytes);
 }
 

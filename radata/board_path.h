@@ -18,10 +18,14 @@
 
 namespace vemo::radata {
 
-// "C:\RA\CONFIG.RA is /srv/bbs/c/RA/CONFIG.RA - no such file...", or just
-// the host path and the reason where the board gave a host path.
+// "C:\RA\CONFIG.RA (RA) is /srv/bbs/c/RA/CONFIG.RA by VEMO_DRIVE_C - no
+// such file...": where the board's path was mapped to another, the
+// setting it came from (kRaSetting and the like, where given), the host
+// path and the drive variable that mapped it; or just the host path and
+// the reason where the board gave a host path.
 std::string where_and_why(std::string_view dos_path,
-                          const platform::FileError& error);
+                          const platform::FileError& error,
+                          std::string_view setting = {});
 
 // A DOS path on this host, and the board's current drive (the drive of its
 // RA directory, 0 when RA names none) for paths that start at a root. A
@@ -38,7 +42,7 @@ struct BoardPath {
 inline constexpr std::string_view kRaSetting = "RA";
 inline constexpr std::string_view kTextFolderSetting =
     "CONFIG.RA's text folder";
-inline constexpr std::string_view kColourFileSetting = "The /C option";
+inline constexpr std::string_view kColourFileSetting = "/C";
 
 // The host path, or (when its drive is not mapped) a sentence naming the
 // variable to set.

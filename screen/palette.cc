@@ -168,7 +168,7 @@ Palette load_palette(const platform::Environment& environment,
     // A read error ends the file where it stands, as end of file would;
     // what was read so far is used.
     if (!got) {
-      note(radata::where_and_why(path.dos_path, got.error()));
+      note(radata::where_and_why(path.dos_path, got.error(), path.setting));
       break;
     }
     read_so_far += *got;

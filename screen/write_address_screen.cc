@@ -27,7 +27,7 @@ constexpr std::size_t kMostFileBytes =
 // Why the file at `dos_path` could not be put in place.
 ScreenFailure failure_at(const std::string& dos_path,
                          const platform::FileError& error) {
-  return {radata::where_and_why(dos_path, error),
+  return {radata::where_and_why(dos_path, error, radata::kTextFolderSetting),
           error.problem == platform::FileProblem::kReadOnly};
 }
 
@@ -192,7 +192,8 @@ write_and_commit(platform::OutputFile& file, const ScreenFile& screen_file,
   }
   if (const auto leftover = file.leftover()) {
     notes.push_back({"Unable to remove earlier screen - " +
-                     radata::where_and_why(leftover->path, *leftover)});
+                     radata::where_and_why(leftover->path, *leftover,
+                                           radata::kTextFolderSetting)});
   }
   return file.stamp();
 }
@@ -264,7 +265,8 @@ std::optional<Note> remove_earlier(platform::Folder& text_folder,
         return std::nullopt;
       default:
         return Note{"Unable to remove earlier screen - " +
-                    radata::where_and_why(dos_path, removed.error())};
+                    radata::where_and_why(dos_path, removed.error(),
+                                          radata::kTextFolderSetting)};
     }
   }
   if (!*removed) return std::nullopt;

@@ -37,6 +37,10 @@ struct DosBoard {
   std::string host(std::string_view relative) const {
     return board.dir / relative;
   }
+  // The same as a fault names it: mapped from drive C:.
+  std::string mapped(std::string_view relative) const {
+    return host(relative) + " by VEMO_DRIVE_C";
+  }
   Board board;
   std::string ra = "C:\\RA";
   std::vector<std::string> options;
@@ -120,21 +124,22 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
       {"CONFIG.RA missing", Needs::kNothing,
        [](DosBoard& b) {
          fs::remove(b.host("RA/CONFIG.RA"));
-         return "C:\\RA\\CONFIG.RA is " + b.host("RA/CONFIG.RA") +
+         return "C:\\RA\\CONFIG.RA (RA) is " + b.mapped("RA/CONFIG.RA") +
                 " - no such file...";
        },
        Fatal::kConfigUnreadable},
       {"the RA folder's parent missing", Needs::kNothing,
        [](DosBoard& b) {
          b.ra = "C:\\BBS\\RA";
-         return "C:\\BBS\\RA\\CONFIG.RA is " + b.host("BBS/RA/CONFIG.RA") +
-                " - folder " + b.host("BBS") + " does not exist...";
+         return "C:\\BBS\\RA\\CONFIG.RA (RA) is " +
+                b.mapped("BBS/RA/CONFIG.RA") + " - folder " + b.host("BBS") +
+                " does not exist...";
        },
        Fatal::kConfigUnreadable},
       {"a batch file saved with DOS line ends", Needs::kNothing,
        [](DosBoard& b) {
          b.ra = "C:\\RA\r";
-         return "C:\\RA^M\\CONFIG.RA is " + b.host("RA^M/CONFIG.RA") +
+         return "C:\\RA^M\\CONFIG.RA (RA) is " + b.mapped("RA^M/CONFIG.RA") +
                 " - folder " + b.host("RA^M") + " does not exist...";
        },
        Fatal::kConfigUnreadable},
@@ -148,22 +153,22 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
                   ", which RA names, is a file of root, not a folder - RA "
                   "names the board's system folder...";
          }
-         return "C:\\RA\\USERON.BBS\\CONFIG.RA is " +
-                b.host("RA/USERON.BBS/CONFIG.RA") + " - " +
+         return "C:\\RA\\USERON.BBS\\CONFIG.RA (RA) is " +
+                b.mapped("RA/USERON.BBS/CONFIG.RA") + " - " +
                 b.host("RA/USERON.BBS") + " is a file, not a folder...";
        },
        Fatal::kConfigUnreadable},
       {"CONFIG.RA may not be read", Needs::kOtherUser,
        [](DosBoard& b) {
          fs::permissions(b.host("RA/CONFIG.RA"), fs::perms::none);
-         return "C:\\RA\\CONFIG.RA is " + b.host("RA/CONFIG.RA") +
+         return "C:\\RA\\CONFIG.RA (RA) is " + b.mapped("RA/CONFIG.RA") +
                 " - permission denied...";
        },
        Fatal::kConfigUnreadable},
       {"CONFIG.RA is a folder", Needs::kNothing,
        [](DosBoard& b) {
          replace_with_folder(b, "RA/CONFIG.RA");
-         return "C:\\RA\\CONFIG.RA is " + b.host("RA/CONFIG.RA") +
+         return "C:\\RA\\CONFIG.RA (RA) is " + b.mapped("RA/CONFIG.RA") +
                 " - a folder, not a file...";
        },
        Fatal::kConfigUnreadable},
@@ -171,14 +176,14 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
        [](DosBoard& b) {
          fs::remove(b.host("RA/CONFIG.RA"));
          fs::create_symlink(b.host("RA/CONFIG.RA"), b.host("RA/CONFIG.RA"));
-         return "C:\\RA\\CONFIG.RA is " + b.host("RA/CONFIG.RA") +
+         return "C:\\RA\\CONFIG.RA (RA) is " + b.mapped("RA/CONFIG.RA") +
                 " - symbolic links loop...";
        },
        Fatal::kConfigUnreadable},
       {"USERON.BBS is a folder", Needs::kNothing,
        [](DosBoard& b) {
          replace_with_folder(b, "RA/USERON.BBS");
-         return "C:\\RA\\USERON.BBS is " + b.host("RA/USERON.BBS") +
+         return "C:\\RA\\USERON.BBS (RA) is " + b.mapped("RA/USERON.BBS") +
                 " - a folder, not a file...";
        },
        Fatal::kUseronUnreadable, std::nullopt, kRemoved},
@@ -188,31 +193,33 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
          fs::remove(b.host("RA/USERON.BBS"));
          fs::create_symlink("/proc/self/mem", b.host("RA/USERON.BBS"));
          // The path shown is the board's own, not where the link leads.
-         return "C:\\RA\\USERON.BBS is " + b.host("RA/USERON.BBS") +
+         return "C:\\RA\\USERON.BBS (RA) is " + b.mapped("RA/USERON.BBS") +
                 " - input/output error...";
        },
        Fatal::kUseronUnreadable, std::nullopt, kRemoved},
       {"the text folder missing", Needs::kNothing,
        [](DosBoard& b) {
          b.board.dir.write("RA/CONFIG.RA", radata::encode_config("C:\\NOPE"));
-         return "C:\\NOPE\\NETADDR1.ANS is " + b.host("NOPE/NETADDR1.ANS") +
-                " - folder " + b.host("NOPE") + " does not exist...";
+         return "C:\\NOPE\\NETADDR1.ANS (CONFIG.RA's text folder) is " +
+                b.mapped("NOPE/NETADDR1.ANS") + " - folder " + b.host("NOPE") +
+                " does not exist...";
        },
        Fatal::kScreenUnwritable},
       {"a file on the text folder's way", Needs::kNothing,
        [](DosBoard& b) {
          b.board.dir.write("RA/CONFIG.RA",
                            radata::encode_config("C:\\TXT\\NETADDR1.ANS\\SUB"));
-         return "C:\\TXT\\NETADDR1.ANS\\SUB\\NETADDR1.ANS is " +
-                b.host("TXT/NETADDR1.ANS/SUB/NETADDR1.ANS") + " - " +
+         return "C:\\TXT\\NETADDR1.ANS\\SUB\\NETADDR1.ANS (CONFIG.RA's text "
+                "folder) is " +
+                b.mapped("TXT/NETADDR1.ANS/SUB/NETADDR1.ANS") + " - " +
                 b.host("TXT/NETADDR1.ANS") + " is a file, not a folder...";
        },
        Fatal::kScreenUnwritable},
       {"the screen's name is a folder", Needs::kNothing,
        [](DosBoard& b) {
          replace_with_folder(b, "TXT/NETADDR1.ANS");
-         return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
-                " - a folder, not a file...";
+         return "C:\\TXT\\NETADDR1.ANS (CONFIG.RA's text folder) is " +
+                b.mapped("TXT/NETADDR1.ANS") + " - a folder, not a file...";
        },
        Fatal::kScreenUnwritable},
       {"the text folder may not be written", Needs::kOtherUser,
@@ -220,8 +227,8 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
          fs::permissions(b.host("TXT"),
                          fs::perms::owner_read | fs::perms::owner_exec |
                              fs::perms::others_read | fs::perms::others_exec);
-         return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
-                " - permission denied...";
+         return "C:\\TXT\\NETADDR1.ANS (CONFIG.RA's text folder) is " +
+                b.mapped("TXT/NETADDR1.ANS") + " - permission denied...";
        },
        Fatal::kScreenUnwritable, std::nullopt, kUnable},
       {"the output drive is not mapped", Needs::kNothing,
@@ -235,14 +242,15 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
        Fatal::kScreenUnwritable},
       {"a write that meets the file size limit", Needs::kNothing,
        [](DosBoard& b) {
-         return "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
+         return "C:\\TXT\\NETADDR1.ANS (CONFIG.RA's text folder) is " +
+                b.mapped("TXT/NETADDR1.ANS") +
                 " - the file size limit was reached...";
        },
        Fatal::kScreenUnwritable, 1000, kRemoved},
       {"a colour file's name with a CR", Needs::kNothing,
        [](DosBoard& b) {
          b.options = {"/CC:\\RA\\VEMO.COL\r"};
-         return "C:\\RA\\VEMO.COL^M is " + b.host("RA/VEMO.COL^M") +
+         return "C:\\RA\\VEMO.COL^M (/C) is " + b.mapped("RA/VEMO.COL^M") +
                 " - no such file...";
        },
        std::nullopt},
@@ -250,7 +258,7 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
        [](DosBoard& b) {
          b.options = {"/CC:\\VEMO.COL"};
          b.board.dir.make_directory("VEMO.COL");
-         return "C:\\VEMO.COL is " + b.host("VEMO.COL") +
+         return "C:\\VEMO.COL (/C) is " + b.mapped("VEMO.COL") +
                 " - a folder, not a file...";
        },
        std::nullopt},
@@ -258,7 +266,7 @@ TEST(Faults, EachNamesTheFileTheHostPathAndTheReason) {
        [](DosBoard& b) {
          b.options = {"/CR:\\VEMO.COL"};
          return std::string(
-             "The /C option names drive R: (R:\\VEMO.COL), which is not "
+             "/C names drive R: (R:\\VEMO.COL), which is not "
              "mapped - set VEMO_DRIVE_R to its directory on this machine...");
        },
        std::nullopt},
@@ -291,7 +299,8 @@ TEST(Faults, OfAFileSystemOfItsOwn) {
     b.board.dir.write("TXT/NETADDR1.ANS", kEarlier);
     b.board.dir.write("TXT/FILLER", std::string(4096, 'x'));
     expect_fault(b, {},
-                 "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
+                 "C:\\TXT\\NETADDR1.ANS (CONFIG.RA's text folder) is " +
+                     b.mapped("TXT/NETADDR1.ANS") +
                      " - no space left on the disk...",
                  Fatal::kScreenUnwritable, std::nullopt, kRemoved);
   }
@@ -303,7 +312,8 @@ TEST(Faults, OfAFileSystemOfItsOwn) {
     b.board.dir.write("TXT/NETADDR1.ANS", kEarlier);
     ASSERT_TRUE(disk.make_read_only());
     expect_fault(b, {},
-                 "C:\\TXT\\NETADDR1.ANS is " + b.host("TXT/NETADDR1.ANS") +
+                 "C:\\TXT\\NETADDR1.ANS (CONFIG.RA's text folder) is " +
+                     b.mapped("TXT/NETADDR1.ANS") +
                      " - the file system is read-only...",
                  Fatal::kScreenUnwritable, std::nullopt, kUnable);
   }
