@@ -16,4 +16,10 @@ inline constexpr bool kNamesTellCaseApart = VEMO_NAMES_TELL_CASE_APART != 0;
 // rather than the host's own (DOS).
 inline constexpr bool kMapsBoardDrives = VEMO_MAPS_BOARD_DRIVES != 0;
 
+// Whether a folder opened is held open, its files reached from it rather
+// than by their paths (Linux): elsewhere a folder stands for its path, and
+// a file inside the board's folder is reached by its path as well as
+// through it.
+inline constexpr bool kHoldsFoldersOpen = VEMO_HOLDS_FOLDERS_OPEN != 0;
+
 }  // namespace vemo::platform

@@ -1,11 +1,14 @@
 #include "radata/board_root.h"
 
 #include "platform/host_conventions.h"
+#include "platform/host_traits.h"
 
 namespace vemo::radata {
 
 std::optional<std::string_view> BoardRoot::inside(
     const std::string& host_path) const {
+  // Where a folder stands for its path, the path reaches the same file.
+  if (!platform::kHoldsFoldersOpen) return std::nullopt;
   if (system_ == nullptr || host_path_.empty() ||
       host_path.size() <= host_path_.size() ||
       !host_path.starts_with(host_path_)) {

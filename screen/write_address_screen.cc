@@ -200,26 +200,38 @@ write_and_commit(platform::OutputFile& file, const ScreenFile& screen_file,
 
 }  // namespace
 
+namespace {
+
+// Puts `file` of a screen in place in `text_folder`; the first file also
+// takes the screen's content notes. Returns the file's stamp, or why it
+// failed.
+platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
+    platform::Folder& text_folder, const PreparedScreen& screen,
+    const ScreenFile& file, PutScreen& put) {
+  auto made = text_folder.create_replacement(file.name);
+  if (!made) return unexpected(failure_at(file.dos_path, made.error()));
+  if (&file == &screen.files.front()) {
+    put.notes = screen.content_notes;
+    put.new_at_its_name = !(*made)->found_at_its_name();
+  }
+  return write_and_commit(**made, file, put.notes);
+}
+
+}  // namespace
+
 PutScreen put_screen_in_place(platform::Folder& text_folder,
                               const PreparedScreen& screen) {
   PutScreen put{{}, ScreenStamps{}};
   std::size_t index = 0;
   for (const ScreenFile& file : screen.files) {
-    // A failure after the first file leaves the new screen in place.
-    const bool screen_in_place = &file != &screen.files.front();
-    auto failed = [&](ScreenFailure failure) {
-      failure.screen_in_place = screen_in_place;
+    auto stamp = put_file(text_folder, screen, file, put);
+    if (!stamp) {
+      // A failure after the first file leaves the new screen in place.
+      ScreenFailure failure = std::move(stamp).error();
+      failure.screen_in_place = &file != &screen.files.front();
       put.outcome = unexpected(std::move(failure));
       return put;
-    };
-    auto made = text_folder.create_replacement(file.name);
-    if (!made) return failed(failure_at(file.dos_path, made.error()));
-    if (!screen_in_place) {
-      put.notes = screen.content_notes;
-      put.new_at_its_name = !(*made)->found_at_its_name();
     }
-    auto stamp = write_and_commit(**made, file, put.notes);
-    if (!stamp) return failed(stamp.error());
     (*put.outcome)[index++] = *stamp;
   }
   return put;
