@@ -66,28 +66,34 @@ bool same_but_for_case(std::string_view a, std::string_view b) {
                     [](char x, char y) { return folded(x) == folded(y); });
 }
 
+// Hands the name of each entry of `folder` to `take`, in the order the
+// folder lists them; nothing where it cannot be listed.
+template <typename Take>
+void each_entry(int folder, Take take) {
+  const int opened =
+      openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (opened < 0) return;
+  DIR* entries = fdopendir(opened);
+  if (entries == nullptr) {
+    close(opened);
+    return;
+  }
+  while (const dirent* entry = readdir(entries)) take(entry->d_name);
+  closedir(entries);
+}
+
 // The entries of `folder` whose names equal one of `names` but for ASCII
 // letter case, as written included, in byte order.
 std::vector<std::string> entries_ignoring_case(
     int folder, const std::vector<std::string>& names) {
   std::vector<std::string> found;
-  const int listing =
-      openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (listing < 0) return found;
-  DIR* entries = fdopendir(listing);
-  if (entries == nullptr) {
-    close(listing);
-    return found;
-  }
-  while (const dirent* entry = readdir(entries)) {
-    const std::string_view candidate = entry->d_name;
+  each_entry(folder, [&](std::string_view candidate) {
     if (std::any_of(names.begin(), names.end(), [&](const std::string& name) {
           return same_but_for_case(candidate, name);
         })) {
       found.emplace_back(candidate);
     }
-  }
-  closedir(entries);
+  });
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -100,22 +106,12 @@ enum class Reach { kOpen, kLookAt };
 
 Reach reach_for(bool open) { return open ? Reach::kOpen : Reach::kLookAt; }
 
-// Every entry of `folder`, in the order it lists them.
+// Every entry of `folder` but "." and "..", in the order it lists them.
 std::vector<std::string> listing(int folder) {
   std::vector<std::string> names;
-  const int opened =
-      openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (opened < 0) return names;
-  DIR* entries = fdopendir(opened);
-  if (entries == nullptr) {
-    close(opened);
-    return names;
-  }
-  while (const dirent* entry = readdir(entries)) {
-    const std::string_view name = entry->d_name;
+  each_entry(folder, [&](std::string_view name) {
     if (!is_dot_name(name)) names.emplace_back(name);
-  }
-  closedir(entries);
+  });
   return names;
 }
 
