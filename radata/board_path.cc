@@ -111,7 +111,8 @@ platform::Expected<std::string, std::string> read_board_file(
     platform::Folder& folder, const BoardFile& file, std::size_t max_bytes) {
   auto bytes = platform::read_prefix(folder, file.name, max_bytes);
   if (!bytes) {
-    return unexpected(where_and_why(file.dos_path(), bytes.error(), kRaSetting));
+    return unexpected(
+        where_and_why(file.dos_path(), bytes.error(), kRaSetting));
   }
   return std::move(*bytes);
 }
