@@ -423,14 +423,17 @@ class HostChangeWaiter final : public ChangeWaiter {
     bool operator==(const Stamp&) const = default;
   };
 
-  // The stamp of what a call that gave `result` found: everything, or
-  // for a folder on the way only which folder it is and whose, as files
-  // coming and going in it (in /tmp, say) change nothing on the way.
-  static Stamp stamp_of(int result, const struct stat& info, bool times) {
+  // What a stamp tells: which object it is and whose, for a folder on the
+  // way, as files coming and going in it (in /tmp, say) change nothing on
+  // the way; or its size and times as well.
+  enum class Telling { kWhichAndWhose, kEverything };
+
+  // The stamp of what a call that gave `result` found, telling `what`.
+  static Stamp stamp_of(int result, const struct stat& info, Telling what) {
     if (result != 0) return {};
     Stamp stamp{true,        info.st_dev, info.st_ino,
                 info.st_uid, info.st_gid, info.st_mode};
-    if (times) {
+    if (what == Telling::kEverything) {
       stamp.size = info.st_size;
       stamp.modified =
           info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
@@ -471,15 +474,16 @@ class HostChangeWaiter final : public ChangeWaiter {
       if (on_the_way) {
         stamps.push_back(stamp_of(
             fstatat(folder, step.name.c_str(), &info, AT_SYMLINK_NOFOLLOW),
-            info, false));
+            info, Telling::kWhichAndWhose));
         continue;
       }
       // The folder that holds a file of interest, or is of interest: a
       // name made there may be the file in another letter case.
-      stamps.push_back(stamp_of(fstat(folder, &info), info, true));
-      if (step.name.empty()) continue;
       stamps.push_back(
-          stamp_of(fstatat(folder, step.name.c_str(), &info, 0), info, true));
+          stamp_of(fstat(folder, &info), info, Telling::kEverything));
+      if (step.name.empty()) continue;
+      stamps.push_back(stamp_of(fstatat(folder, step.name.c_str(), &info, 0),
+                                info, Telling::kEverything));
     }
     return stamps;
   }
