@@ -198,7 +198,7 @@ ResolveRules rules_for(const BoardAccess& access, bool follow_last_link,
   rules.trust = trust_of(access);
   rules.last_name = names;
   rules.follow_last_link = follow_last_link;
-  rules.open_last = false;
+  rules.last = Reach::kLookAt;
   rules.user = access.user;
   rules.short_names_taken = &short_names_taken();
   return rules;
@@ -207,7 +207,7 @@ ResolveRules rules_for(const BoardAccess& access, bool follow_last_link,
 // The same to a folder, which is held open to walk on from.
 ResolveRules folder_rules(const BoardAccess& access) {
   ResolveRules rules = rules_for(access, true, NameMatching::kAnyCase);
-  rules.open_last = true;
+  rules.last = Reach::kOpen;
   return rules;
 }
 

@@ -98,14 +98,6 @@ std::vector<std::string> entries_ignoring_case(
   return found;
 }
 
-// How a step reaches what stands at its name: opened as itself into the
-// step's object, or only looked at (for a last name whose object the
-// caller does not need, with the process's own rights, where nothing
-// depends on judging that very object).
-enum class Reach { kOpen, kLookAt };
-
-Reach reach_for(bool open) { return open ? Reach::kOpen : Reach::kLookAt; }
-
 // Every entry of `folder` but "." and "..", in the order it lists them.
 std::vector<std::string> listing(int folder) {
   std::vector<std::string> names;
@@ -365,9 +357,9 @@ Expected<Resolved, FileError> Walk::on() {
     // at: with the process's own rights the kernel judges every access, and
     // in root's folders that only root may write nobody else can swap it.
     // Choosing whose rights to use, the object itself is judged.
-    const bool look_only =
-        last && !rules.open_last && rules.trust != Trust::kRootsLinks;
-    Lookup lookup{reach_for(!look_only),
+    const bool look_only = last && rules.last == Reach::kLookAt &&
+                           rules.trust != Trust::kRootsLinks;
+    Lookup lookup{look_only ? Reach::kLookAt : Reach::kOpen,
                   last ? rules.last_name : NameMatching::kAnyCase,
                   rules.short_names_taken, ""};
     const int failed =
@@ -459,8 +451,7 @@ std::optional<Resolved> walk_by_kernel(const std::string& path,
   Step step{path.substr(name_at), name_at};
   Descriptor object;
   struct stat info {};
-  Lookup lookup{reach_for(rules.open_last), rules.last_name,
-                rules.short_names_taken, ""};
+  Lookup lookup{rules.last, rules.last_name, rules.short_names_taken, ""};
   const int failed =
       open_step(walk.folder->get(), step, walk.shown, object, info, lookup);
   if (failed == ENOENT)

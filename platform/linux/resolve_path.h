@@ -32,6 +32,10 @@
 
 namespace vemo::platform {
 
+// How a walk reaches what stands at a name: opened as itself (O_PATH),
+// or only looked at (fstatat).
+enum class Reach { kOpen, kLookAt };
+
 struct ResolveRules {
   Trust trust = Trust::kOwnRights;
   // How the last name is matched (see NameMatching): the names on the way
@@ -44,11 +48,11 @@ struct ResolveRules {
   // than failing: the result is then the nearest folder that exists, with
   // no object.
   bool stop_at_missing = false;
-  // Whether what stands at the last name is opened for the caller
-  // (Resolved::object), or (but under kRootsLinks) only looked at: a file
-  // is then opened by its name in the folder that holds it, and judged on
-  // what was opened.
-  bool open_last = true;
+  // How what stands at the last name is reached: opened for the caller
+  // (Resolved::object), or (but under kRootsLinks) only looked at, where a
+  // file is then opened by its name in the folder that holds it, and
+  // judged on what was opened.
+  Reach last = Reach::kOpen;
   // Where a short name of DOSBox's (TEXTFI~1) is taken for the long name
   // it stands for, a sentence for the sysop goes here.
   std::vector<std::string>* short_names_taken = nullptr;
