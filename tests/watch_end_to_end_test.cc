@@ -668,14 +668,16 @@ TEST(Watch, AScreenRemovedInALoopIsPutBackOnceASecond) {
 TEST(Watch, ItsOwnRenameDoesNotWakeIt) {
   if (!TracedWatcher::available()) GTEST_SKIP() << "needs strace";
   const Board board;
-  TracedWatcher watcher({"@abc.de"}, board, "openat");
+  TracedWatcher watcher({"@abc.de"}, board, "read");
   ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }))
       << watcher.log();
   for (int change = 0; change < 3; ++change) {
     SCOPED_TRACE(change);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // The open that reads it, not the walk to it.
-    const std::string read = "USERON.BBS\", O_RDONLY|O_NOCTTY";
+    // The read of USERON.BBS: as much as ten records take, the nine
+    // nodes' and one more.
+    const std::string read =
+        ", " + std::to_string(10 * radata::kUseronRecordSize) + ") =";
     const std::size_t before = watcher.calls_with(read);
     const std::string caller = "Caller" + std::to_string(change);
     write_record_in_place(board.dir, 2, {caller, ""});

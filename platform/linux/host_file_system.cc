@@ -204,6 +204,14 @@ ResolveRules rules_for(const BoardAccess& access, bool follow_last_link,
   return rules;
 }
 
+// The same to a file to read, whose object the walk opens (O_PATH) and
+// judges, for it to be opened again as itself (see open_regular).
+ResolveRules reading_rules(const BoardAccess& access, NameMatching names) {
+  ResolveRules rules = rules_for(access, true, names);
+  rules.last = Reach::kOpen;
+  return rules;
+}
+
 // The same to a folder, which is held open to walk on from.
 ResolveRules folder_rules(const BoardAccess& access) {
   ResolveRules rules = rules_for(access, true, NameMatching::kAnyCase);
@@ -211,11 +219,23 @@ ResolveRules folder_rules(const BoardAccess& access) {
   return rules;
 }
 
+// `object`, opened O_PATH by a walk, opened again for reading through
+// its /proc entry: the very object the walk judged, with no second look
+// by name (on a board share, each look is a round trip). Not open where
+// /proc is not mounted.
+Descriptor reopened_for_reading(const Descriptor& object) {
+  const std::string entry = "/proc/self/fd/" + std::to_string(object.get());
+  return Descriptor(
+      open(entry.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
 // The regular file that `found` (followed to its end) names, opened for
-// reading without blocking, and judged on what was opened: the name may
-// have been swapped since the walk looked at it, and a FIFO put there now
-// must not keep the run waiting, nor a file of another user be read where
-// root uses only its own.
+// reading without blocking, and judged on what was opened: a FIFO or
+// device is never opened, and a file of another user is not read where
+// root uses only its own. Where the walk opened the object (O_PATH), that
+// object is opened again and its status stands; otherwise the name is
+// opened, and judged on what was opened, as it may have been swapped
+// since the walk looked at it.
 Expected<Descriptor, FileError> open_regular(const Resolved& found,
                                              const ResolveRules& rules) {
   if (!found.info)
@@ -224,18 +244,23 @@ Expected<Descriptor, FileError> open_regular(const Resolved& found,
       kind != FileProblem::kOther) {
     return unexpected(problem(kind, found.shown));
   }
-  Descriptor fd(
-      openat(found.folder->get(), found.name.c_str(),
-             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  if (!fd.is_open())
-    return unexpected(file_error(errno, found.shown, rules.user));
-  struct stat info {};
-  if (fstat(fd.get(), &info) != 0) {
-    return unexpected(file_error(errno, found.shown, rules.user));
-  }
-  if (const FileProblem kind = problem_of_kind(info.st_mode);
-      kind != FileProblem::kOther) {
-    return unexpected(problem(kind, found.shown));
+  struct stat info = *found.info;
+  Descriptor fd;
+  if (found.object.is_open()) fd = reopened_for_reading(found.object);
+  if (!fd.is_open()) {
+    if (found.object.is_open() && errno != ENOENT) {
+      return unexpected(file_error(errno, found.shown, rules.user));
+    }
+    fd = Descriptor(
+        openat(found.folder->get(), found.name.c_str(),
+               O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!fd.is_open() || fstat(fd.get(), &info) != 0) {
+      return unexpected(file_error(errno, found.shown, rules.user));
+    }
+    if (const FileProblem kind = problem_of_kind(info.st_mode);
+        kind != FileProblem::kOther) {
+      return unexpected(problem(kind, found.shown));
+    }
   }
   // Root reads only a file that nobody else could have changed, nor
   // linked: a link made in the board's folder could give any file of
@@ -312,7 +337,7 @@ class HostFolder final : public Folder {
   }
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       std::string_view name) override {
-    const ResolveRules rules = rules_for(access_, true, names_);
+    const ResolveRules rules = reading_rules(access_, names_);
     return open_found(walk_to(name, rules), rules);
   }
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
@@ -400,7 +425,7 @@ std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
 
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
-  const ResolveRules rules = rules_for(access_, true, NameMatching::kAnyCase);
+  const ResolveRules rules = reading_rules(access_, NameMatching::kAnyCase);
   return open_found(resolve_path(path, rules), rules);
 }
 
