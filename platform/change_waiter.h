@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/expected.h"
-#include "platform/file_system.h"
+#include "platform/host_file_system.h"
 
 namespace vemo::platform {
 
@@ -63,16 +63,6 @@ class ChangeWaiter {
   // work back for a while spends nothing on the changes meanwhile, however
   // many there are. kStop or kReload, or kChange once the time is up.
   virtual Wake pause(int milliseconds) = 0;
-};
-
-// The board's folder as the program opened it at its start, with its host
-// path (ending in its separator): the files below it are also found from
-// that folder, where the rights in use cannot walk the way to it (a board
-// under a folder of root's alone, opened by root before it took on the
-// board's user).
-struct BoardAnchor {
-  const Folder* folder = nullptr;
-  std::string path;
 };
 
 // The host's waiter: file system events, or with `poll_milliseconds` a

@@ -9,6 +9,7 @@
 
 #include "platform/board_user.h"
 #include "platform/expected.h"
+#include "platform/host_file_system.h"
 
 namespace vemo::platform {
 
@@ -33,7 +34,9 @@ struct LockRefusal {
 // ".vemo-watch.lock" in it, made (empty) where it is missing, with the
 // rights and rules of `access`. A second watcher learns the first one's
 // process ID from the lock itself.
+// The lock file is reached from `board` where the way to it is closed to
+// the rights in use (see BoardAnchor).
 Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
-    const std::string& folder, const BoardAccess& access);
+    const std::string& folder, const BoardAccess& access, BoardAnchor board);
 
 }  // namespace vemo::platform

@@ -38,6 +38,16 @@ struct BoardFolder {
   std::unique_ptr<Folder> folder;
 };
 
+// The board's folder as the program opened it at its start, with its host
+// path (ending in its separator): the files below it are also found from
+// that folder, where the rights in use cannot walk the way to it (a board
+// under a folder of root's alone, opened by root before it took on the
+// board's user).
+struct BoardAnchor {
+  const Folder* folder = nullptr;
+  std::string path;
+};
+
 // Opens the board's system folder `folder` (a host path ending in its
 // separator) and, run by root, takes on its owner (see board_user.h): the
 // folder returned is the one whose owner was taken on, and it and `files`

@@ -483,6 +483,15 @@ TEST(AsRoot, TheWatcherServesABoardUnderAFolderOfRootsAlone) {
     return read_file(board + "/RA/TXT/NETADDR1.ANS").find("zed.ray@abc.de") !=
            std::string::npos;
   })) << watcher.log();
+  // Its lock on the text folder is reached the same way: a second watcher
+  // of the board is refused.
+  EXPECT_EQ(watcher.log().find("cannot lock"), std::string::npos)
+      << watcher.log();
+  Watcher second({"@abc.de"}, environment);
+  EXPECT_TRUE(eventually([&] { return !second.running(); })) << second.log();
+  EXPECT_EQ(second.stop(SIGTERM), 1) << second.log();
+  EXPECT_NE(second.log().find("another vemo-watch"), std::string::npos)
+      << second.log();
   EXPECT_EQ(watcher.stop(SIGTERM), 0) << watcher.log();
 }
 

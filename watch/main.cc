@@ -203,7 +203,8 @@ int main(int argc, char** argv) {
     log.note(waiter.error());
     return 1;
   }
-  watch::TextFolderClaim claim(board->access, log);
+  watch::TextFolderClaim claim(board->access, log,
+                               {board->folder.get(), board_path});
   watch::NodeScreens screens(
       environment, files, log, *system_folder, command->request, **waiter,
       [&claim](const std::string& folder) { return claim.claim(folder); });

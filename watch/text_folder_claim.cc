@@ -15,7 +15,7 @@ std::optional<std::string> TextFolderClaim::claim(const std::string& folder) {
     locked_folder_ = folder;
     return std::nullopt;
   }
-  auto taken = platform::lock_folder(folder, access_);
+  auto taken = platform::lock_folder(folder, access_, board_);
   if (!taken) {
     if (taken.error().held_by_another) return taken.error().text;
     if (taken.error().text != problem_) log_.note(taken.error().text);

@@ -18,8 +18,11 @@ class TextFolderClaim {
  public:
   // Locks with the rights of `access`; says on `log` why a lock file
   // cannot be made, once until that changes.
-  TextFolderClaim(const platform::BoardAccess& access, driver::Notes& log)
-      : access_(access), log_(log) {}
+  // `board`, the board's folder as opened at the start, reaches the text
+  // folder where the way to it is closed to those rights.
+  TextFolderClaim(const platform::BoardAccess& access, driver::Notes& log,
+                  platform::BoardAnchor board = {})
+      : access_(access), log_(log), board_(std::move(board)) {}
 
   // Claims the text folder at host path `folder` before screens are
   // written there: why they may not be (another watcher holds it), or
@@ -35,6 +38,7 @@ class TextFolderClaim {
  private:
   const platform::BoardAccess& access_;
   driver::Notes& log_;
+  platform::BoardAnchor board_;
   std::unique_ptr<platform::FolderLock> lock_;
   // The host path the lock was last found to guard.
   std::string locked_folder_;

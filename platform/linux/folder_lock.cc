@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "platform/file_error.h"
 #include "platform/linux/accounts.h"
 #include "platform/linux/descriptor.h"
+#include "platform/linux/host_folder.h"
 #include "platform/linux/resolve_path.h"
 
 namespace vemo::platform {
@@ -31,15 +33,44 @@ std::string lock_path(const std::string& folder) {
   return folder + "/" + std::string(kLockName);
 }
 
+// Walks to `path`, or, where the way is closed to the rights in use and
+// the path lies below the board's folder as opened at the start, from
+// that folder.
+Expected<Resolved, FileError> resolve_lock(
+    const std::string& path, const ResolveRules& rules,
+    const std::optional<OpenFolder>& board, const std::string& board_path) {
+  auto found = resolve_path(path, rules);
+  if (found || found.error().problem != FileProblem::kPermissionDenied ||
+      !board || path.size() <= board_path.size() ||
+      !path.starts_with(board_path)) {
+    return found;
+  }
+  return resolve_at(*board, path.substr(board_path.size()), rules);
+}
+
+// The board's folder of `board`, held open, where it is one.
+std::optional<OpenFolder> opened_board(const BoardAnchor& board) {
+  if (board.folder == nullptr) return std::nullopt;
+  const OpenFolder* opened = opened_folder(*board.folder);
+  if (opened == nullptr) return std::nullopt;
+  return *opened;
+}
+
 class HeldLock final : public FolderLock {
  public:
-  HeldLock(Descriptor fd, const struct stat& info, ResolveRules rules)
-      : fd_(std::move(fd)), info_(info), rules_(std::move(rules)) {}
+  HeldLock(Descriptor fd, const struct stat& info, ResolveRules rules,
+           std::optional<OpenFolder> board, std::string board_path)
+      : fd_(std::move(fd)),
+        info_(info),
+        rules_(std::move(rules)),
+        board_(std::move(board)),
+        board_path_(std::move(board_path)) {}
 
   bool guards(const std::string& folder) const override {
     // Looked at through O_PATH only: closing any other descriptor of the
     // lock file would let the lock go.
-    const auto found = resolve_path(lock_path(folder), rules_);
+    const auto found =
+        resolve_lock(lock_path(folder), rules_, board_, board_path_);
     return found && found->info && found->info->st_dev == info_.st_dev &&
            found->info->st_ino == info_.st_ino;
   }
@@ -49,15 +80,18 @@ class HeldLock final : public FolderLock {
   Descriptor fd_;
   struct stat info_;
   ResolveRules rules_;
+  std::optional<OpenFolder> board_;
+  std::string board_path_;
 };
 
 }  // namespace
 
 Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
-    const std::string& folder, const BoardAccess& access) {
+    const std::string& folder, const BoardAccess& access, BoardAnchor board) {
   const ResolveRules rules = lock_rules(access);
   const std::string path = lock_path(folder);
-  auto found = resolve_path(path, rules);
+  std::optional<OpenFolder> opened = opened_board(board);
+  auto found = resolve_lock(path, rules, opened, board.path);
   const auto cannot = [&](const FileError& error) {
     return unexpected(LockRefusal{false, "cannot lock the text folder - " +
                                              error.path + " - " +
@@ -115,8 +149,8 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
                   (known ? std::to_string(holder.l_pid) : "unknown") +
                   ") keeps the screens in " + folder});
   }
-  return std::unique_ptr<FolderLock>(
-      std::make_unique<HeldLock>(std::move(fd), info, rules));
+  return std::unique_ptr<FolderLock>(std::make_unique<HeldLock>(
+      std::move(fd), info, rules, std::move(opened), board.path));
 }
 
 }  // namespace vemo::platform
