@@ -116,8 +116,9 @@ std::optional<int> NodeScreens::milliseconds_to_retry() const {
 std::optional<int> NodeScreens::milliseconds_held() const {
   std::optional<int> held;
   for (const NodeState& state : nodes_) {
-    if (state.held_until) {
-      held = sooner(held, milliseconds_until(clock_(), *state.held_until));
+    if (state.held) {
+      held = sooner(held, milliseconds_until(
+                              clock_(), *state.put_back_at + kPutBackEvery));
     }
   }
   return held;
@@ -354,7 +355,7 @@ std::optional<std::string> NodeScreens::done_by_hand(
 bool NodeScreens::hold_put_back(NodeState& state) {
   const Clock::time_point now = clock_();
   if (state.put_back_at && now < *state.put_back_at + kPutBackEvery) {
-    state.held_until = *state.put_back_at + kPutBackEvery;
+    state.held = true;
     return true;
   }
   state.put_back_at = now;
@@ -418,7 +419,7 @@ bool NodeScreens::refresh_node(
   platform::Folder& folder = *text_folder(board);
   std::optional<std::string> by_hand;
   // Held again below where it is still to wait.
-  state.held_until.reset();
+  state.held = false;
   if (same_screen) {
     by_hand = done_by_hand(state, folder);
     if (!by_hand || hold_put_back(state)) return true;

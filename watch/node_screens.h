@@ -214,10 +214,10 @@ class NodeScreens {
     // that could not be removed.
     std::string failure;
     std::string removal_failure;
-    // When the screen was last put back, and until when the next put-back
-    // waits, where one does.
+    // When the screen was last put back, and whether the next put-back
+    // waits for its second to be up.
     std::optional<Clock::time_point> put_back_at;
-    std::optional<Clock::time_point> held_until;
+    bool held = false;
     // What the log was last told of put-backs, and when; the put-backs of
     // the same cause since, not logged yet.
     std::string put_back_cause;

@@ -307,6 +307,10 @@ struct Walk {
   }
   // Starts again at the folder `start` ("/" or "."), judged as any other.
   std::optional<FileError> start_at(const char* start);
+  // Starts at `start`, a folder a walk opened (and judged), with `path`
+  // still to walk from it; an absolute path starts at the root instead.
+  std::optional<FileError> start_from(const OpenFolder& start,
+                                      std::string_view path);
   Resolved result(Step step, Descriptor object,
                   std::optional<struct stat> info);
   // Walks what is left.
@@ -327,6 +331,25 @@ std::optional<FileError> Walk::start_at(const char* start) {
   return platform::refusal(
       distrust(rules.trust, folder->get(), info, Use::kEntered, 0), shown,
       start);
+}
+
+std::optional<FileError> Walk::start_from(const OpenFolder& start,
+                                          std::string_view path) {
+  folder = start.descriptor;
+  folder_owner = start.owner;
+  shown.reserve(start.shown.size() + path.size());
+  shown.append(start.shown).append(path);
+  shown_end = start.shown.size();
+  walked_path = start.shown;
+  if (walked_path.size() > 1 && walked_path.ends_with('/')) {
+    walked_path.pop_back();
+  }
+  if (path.starts_with('/')) {
+    if (auto failed = start_at("/")) return failed;
+  }
+  push_names(steps, path, false);
+  for (Step& step : steps) step.shown_at += start.shown.size();
+  return std::nullopt;
 }
 
 Resolved Walk::result(Step step, Descriptor object,
@@ -528,17 +551,8 @@ std::vector<PassedName> trace_at(const OpenFolder& start,
   std::vector<PassedName> passed;
   const ResolveRules tracing = tracing_rules(rules);
   Walk walk(tracing);
-  walk.folder = start.descriptor;
-  walk.folder_owner = start.owner;
-  walk.shown = start.shown + path;
-  walk.shown_end = start.shown.size();
   walk.passed = &passed;
-  walk.walked_path = start.shown;
-  if (walk.walked_path.size() > 1 && walk.walked_path.ends_with('/')) {
-    walk.walked_path.pop_back();
-  }
-  push_names(walk.steps, path, false);
-  for (Step& step : walk.steps) step.shown_at += start.shown.size();
+  if (walk.start_from(start, path)) return {};
   return traced(walk, passed);
 }
 
@@ -561,16 +575,9 @@ Expected<Resolved, FileError> resolve_at(const OpenFolder& start,
                                          std::string_view path,
                                          const ResolveRules& rules) {
   Walk walk(rules);
-  walk.folder = start.descriptor;
-  walk.folder_owner = start.owner;
-  walk.shown.reserve(start.shown.size() + path.size());
-  walk.shown.append(start.shown).append(path);
-  walk.shown_end = start.shown.size();
-  if (path.starts_with('/')) {
-    if (auto failed = walk.start_at("/")) return unexpected(std::move(*failed));
+  if (auto failed = walk.start_from(start, path)) {
+    return unexpected(std::move(*failed));
   }
-  push_names(walk.steps, path, false);
-  for (Step& step : walk.steps) step.shown_at += start.shown.size();
   return walk.on();
 }
 
