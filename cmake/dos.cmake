@@ -13,13 +13,15 @@ set(VEMO_DOS ON)
 
 # No instruction past the 386 (no cmov, no x87, no endbr32), no exceptions
 # or RTTI (there is no unwinder), and small code: arguments in registers,
-# a 4-byte stack alignment and unused functions dropped at link time. The
-# stack is small (program.ld): no function may take more than 4.5 KiB of
-# it, which the colour file's 4 KiB read buffer leaves room within.
+# a 4-byte stack alignment, unused functions dropped at link time, and the
+# whole program optimised as one at link time (-flto), which leaves out
+# what no caller needs and merges what the layers repeat: a sixth of the
+# code. The stack is small (program.ld): no function may take more than
+# 2 KiB of it.
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mtune=i386 -mgeneral-regs-only \
 -fcf-protection=none -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables \
 -fno-threadsafe-statics -fno-stack-protector -fno-pic -mregparm=3 \
 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections \
--Werror=stack-usage=4608")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -Wl,--gc-sections \
+-Werror=stack-usage=2048 -flto")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-flto -flto-partition=one -m16 -nostdlib -static -Wl,--gc-sections \
 -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-z,noexecstack")

@@ -1,7 +1,7 @@
 #include "screen/palette.h"
 
 #include <algorithm>
-#include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -153,10 +153,13 @@ Palette load_palette(const platform::Environment& environment,
   // grows while it is read) from holding the run up.
   constexpr std::size_t kMostBytesRead = std::size_t{1} << 20;
   std::size_t read_so_far = 0;
-  std::array<char, 4096> buffer;
+  // On the heap, off the stack that DOS keeps small, and not filled
+  // before it is read into.
+  constexpr std::size_t kPiece = 4096;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
   while (true) {
     if (read_so_far == kMostBytesRead) {
-      const auto more = (*file)->read(buffer.data(), 1);
+      const auto more = (*file)->read(buffer.get(), 1);
       if (more && *more > 0) {
         note(dosformats::visible(path.dos_path) +
              " is larger than 1 MiB - the rest of it is ignored...");
@@ -164,7 +167,7 @@ Palette load_palette(const platform::Environment& environment,
       break;
     }
     const auto got = (*file)->read(
-        buffer.data(), std::min(buffer.size(), kMostBytesRead - read_so_far));
+        buffer.get(), std::min(kPiece, kMostBytesRead - read_so_far));
     // A read error ends the file where it stands, as end of file would;
     // what was read so far is used.
     if (!got) {
@@ -172,7 +175,7 @@ Palette load_palette(const platform::Environment& environment,
       break;
     }
     read_so_far += *got;
-    if (*got == 0 || !lines.feed(std::string_view(buffer.data(), *got))) break;
+    if (*got == 0 || !lines.feed(std::string_view(buffer.get(), *got))) break;
   }
   lines.finish();
   end_colour_lines(palette);

@@ -776,7 +776,7 @@ TEST(DosHooked, CtrlCKeepsTheEarlierScreenACriticalErrorRemovesIt) {
 }
 
 // VEMOMEM.EXE reports its stack's high-water mark and its heap's peak as it
-// ends ("stack 5400 of 8192 bytes, heap 2368 of 8192 bytes"); neither may
+// ends ("stack 4030 of 5632 bytes, heap 10576 of 12288 bytes"); neither may
 // come within 1 KiB of its end, whatever the input.
 TEST(DosHooked, NoInputExhaustsTheStackOrTheHeap) {
   VEMO_NEEDS_HOOKED_DOS();

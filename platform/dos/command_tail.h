@@ -19,15 +19,18 @@ inline std::vector<std::string> split_command_tail(std::string_view tail) {
   while (at < tail.size()) {
     while (at < tail.size() && is_blank(tail[at])) ++at;
     if (at == tail.size()) break;
+    // The runs between quotes, each appended whole.
     std::string word;
     bool quoted = false;
+    std::size_t run = at;
     for (; at < tail.size() && (quoted || !is_blank(tail[at])); ++at) {
       if (tail[at] == '"') {
+        word.append(tail.substr(run, at - run));
         quoted = !quoted;
-      } else {
-        word.push_back(tail[at]);
+        run = at + 1;
       }
     }
+    word.append(tail.substr(run, at - run));
     words.push_back(std::move(word));
   }
   return words;

@@ -105,4 +105,39 @@ std::uint16_t read_far_word(std::uint16_t segment, std::uint16_t offset) {
       (read_far(segment, static_cast<std::uint16_t>(offset + 1)) << 8));
 }
 
+// Both with the string instructions, which step through the bytes without
+// a call for each, as read_far takes: the environment and the command
+// tail were most of the start-up's time.
+std::uint16_t far_string_end(std::uint16_t segment, std::uint16_t offset,
+                             std::uint16_t limit) {
+  if (offset >= limit) return limit;
+  std::uint32_t at = offset;
+  std::uint32_t count = limit - offset;
+  bool found = false;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w4, %%es\n\t"
+      "repne scasb\n\t"
+      "popw %%es"
+      : "=@ccz"(found), "+D"(at), "+c"(count)
+      : "a"(0), "r"(segment)
+      : "memory");
+  // It stops one past the NUL found.
+  return found ? static_cast<std::uint16_t>(at - 1) : limit;
+}
+
+void copy_far(std::uint16_t segment, std::uint16_t offset, void* to,
+              std::uint16_t size) {
+  std::uint32_t from = offset;
+  std::uint32_t count = size;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w3, %%ds\n\t"
+      "rep movsb\n\t"
+      "popw %%ds"
+      : "+D"(to), "+S"(from), "+c"(count)
+      : "r"(segment)
+      : "memory");
+}
+
 }  // namespace vemo::platform::dos

@@ -72,6 +72,13 @@ void wait_ticks(std::uint16_t ticks);
 // prefix, the environment, the screen.
 std::uint8_t read_far(std::uint16_t segment, std::uint16_t offset);
 std::uint16_t read_far_word(std::uint16_t segment, std::uint16_t offset);
+// Where the first NUL at or after `offset` in `segment` stands, looked for
+// up to `limit` (returned where there is none).
+std::uint16_t far_string_end(std::uint16_t segment, std::uint16_t offset,
+                             std::uint16_t limit);
+// Copies `size` bytes at `offset` in `segment` to `to`.
+void copy_far(std::uint16_t segment, std::uint16_t offset, void* to,
+              std::uint16_t size);
 
 // The handler of critical errors (INT 24h, interrupts.cc) keeps DOS's code
 // for the error here (DI's low byte: 0 a write-protected disk, 2 a drive

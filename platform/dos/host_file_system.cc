@@ -299,10 +299,11 @@ HostFileSystem::open_for_reading(const std::string& path) {
       retrying_while_held([&] { return dos::open_file(path.c_str()); });
   if (!opened) {
     // DOS refuses to open a folder with "access denied".
-    const DosResult attributes = dos::file_attributes(path.c_str());
-    if (opened.error == dos::kAccessDenied && attributes &&
-        (attributes.cx & dos::kFolder) != 0) {
-      return unexpected(FileError{FileProblem::kIsAFolder, path});
+    if (opened.error == dos::kAccessDenied) {
+      const DosResult attributes = dos::file_attributes(path.c_str());
+      if (attributes && (attributes.cx & dos::kFolder) != 0) {
+        return unexpected(FileError{FileProblem::kIsAFolder, path});
+      }
     }
     return unexpected(error_for(opened, path));
   }

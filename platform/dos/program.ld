@@ -9,21 +9,23 @@
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
-/* The heap holds the arguments, the board's decoded files, the screen and
-   its plain text with a copy of each as it is written (to be read back),
-   the notes, and 1 KiB kept back for a failure's last steps. None of it
-   grows past a bound: a command tail is at most 126 bytes, a caller's
-   name and handle 35 each, and only ten invalid colour lines are kept.
-   The worst the DOS tests build (the longest name and handle, /ASC, a
-   full tail of one-letter arguments, twenty box lines valid and twenty
-   not, each named with its reason) takes 10 KiB, a usual run 4.8 KiB;
-   14 KiB leaves more than a quarter spare.
-   The stack holds the colour file's 4 KiB read buffer and the calls above
-   it: 5.5 KiB at most. The figures come from VEMOMEM.EXE
-   (tests/dos_end_to_end_test.cc, bench/dos_runs.sh). VEMOLOW.EXE, for the
-   tests, is linked with --defsym=VEMO_HEAP_SIZE=6144 before this script. */
-HEAP_SIZE = DEFINED(VEMO_HEAP_SIZE) ? VEMO_HEAP_SIZE : 14336;
-STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 8192;
+/* The heap holds the arguments, the board's decoded files, the colour
+   file's 4 KiB read buffer while it is read, the screen and its plain
+   text with a copy of each as it is written (to be read back), the notes,
+   and 1 KiB kept back for a failure's last steps. None of it grows past a
+   bound: a command tail is at most 126 bytes, a caller's name and handle
+   35 each, and only ten invalid colour lines are kept. The worst the DOS
+   tests build (the longest name and handle, /ASC, a full tail of
+   one-letter arguments, twenty box lines valid and twenty not, each named
+   with its reason) takes 10.3 KiB, a usual run 5.6 KiB; 12 KiB leaves
+   1.7 KiB spare.
+   The stack holds the calls, the deepest of which reach 4 KiB with a
+   30 KB environment; 5.5 KiB leaves 1.5 KiB spare. The figures come from
+   VEMOMEM.EXE (tests/dos_end_to_end_test.cc, bench/dos_runs.sh).
+   VEMOLOW.EXE, for the tests, is linked with --defsym=VEMO_HEAP_SIZE=6144
+   before this script. */
+HEAP_SIZE = DEFINED(VEMO_HEAP_SIZE) ? VEMO_HEAP_SIZE : 12288;
+STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 5632;
 
 SECTIONS {
   .header 0 : AT(0) {

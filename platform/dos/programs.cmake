@@ -9,6 +9,7 @@ add_library(vemo_dos_runtime OBJECT
   platform/dos/break_handlers.cc
   platform/dos/dos_calls.cc
   platform/dos/dos_host.cc
+  platform/dos/entry.cc
   platform/dos/runtime.cc
   platform/dos/start.cc
   platform/dos/text_output.cc
@@ -18,6 +19,12 @@ target_link_libraries(vemo_dos_runtime PUBLIC vemo_core)
 # themselves.
 set_source_files_properties(platform/dos/runtime.cc PROPERTIES
   COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
+# The start-up code, the Ctrl-C handler and the tests' INT 21h hook call
+# C++ from assembly, which the link-time optimiser does not see into: it
+# would drop what they call.
+set_source_files_properties(platform/dos/entry.cc
+  platform/dos/break_handlers.cc tests/dos/hook21.cc
+  PROPERTIES COMPILE_OPTIONS "-fno-lto")
 # The colour file's lines are split for speed rather than size: at -Os
 # each string_view call in the loop stays a call, and a 386 spent most of
 # a large file's time in them (bench/dos_runs.sh: a third less time for
@@ -80,9 +87,9 @@ vemo_dos_program(vemo_dos_floor FLOOR bench/dos/file_floor.cc)
 # README.TXT and FILE_ID.DIZ carry the figures of the VEMO.EXE built, which
 # figures.cmake reads off it as it is linked; that step also prints them,
 # with the room left in the code's budget, and fails the build past it.
-# The budget leaves room below the 64 KiB segment for VEMOMEM.EXE's
-# report, which must link too.
-set(VEMO_DOS_CODE_BUDGET 64512 CACHE STRING
+# The budget, 56 KiB, leaves 8 KiB of the 64 KiB segment for what comes
+# next, and room for VEMOMEM.EXE's report, which must link too.
+set(VEMO_DOS_CODE_BUDGET 57344 CACHE STRING
   "Bytes of code VEMO.EXE may have")
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/README.TXT ${CMAKE_BINARY_DIR}/FILE_ID.DIZ

@@ -48,9 +48,11 @@ void (*exit_report)() = nullptr;
 // The heap: blocks one after the other from __heap_start, each with a
 // header giving its size (header included) and whether it is in use.
 // Allocation takes the first free block that fits, joining free blocks
-// that follow it on the way and splitting off what it does not need. A
-// run makes a few hundred small blocks, for which this is quick enough
-// and never loses room to a block freed out of order.
+// that follow it on the way and splitting off what it does not need, and
+// never loses room to a block freed out of order. The search starts at
+// the lowest block that may be free, as every block below it is in use:
+// a run makes a few hundred small blocks, and walking those in use from
+// the start each time took a tenth of its time.
 struct Block {
   std::size_t size;
   bool used;
@@ -59,6 +61,8 @@ constexpr std::size_t kAlign = 4;
 constexpr std::size_t kHeader = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
 
 bool heap_ready = false;
+// No block below this one is free.
+Block* lowest_free = nullptr;
 std::size_t heap_in_use = 0;
 std::size_t most_in_use = 0;
 
@@ -74,13 +78,18 @@ void* allocate(std::size_t bytes) {
   if (!heap_ready) {
     *first_block() = {static_cast<std::size_t>(__heap_end - __heap_start),
                       false};
+    lowest_free = first_block();
     heap_ready = true;
   }
   if (bytes > 0xFFF0) return nullptr;
   const std::size_t need = kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
-  for (Block* block = first_block(); !is_end(block);
-       block = next_block(block)) {
-    if (block->used) continue;
+  bool below_all_used = true;
+  for (Block* block = lowest_free; !is_end(block); block = next_block(block)) {
+    if (block->used) {
+      if (below_all_used) lowest_free = next_block(block);
+      continue;
+    }
+    below_all_used = false;
     while (!is_end(next_block(block)) && !next_block(block)->used) {
       block->size += next_block(block)->size;
     }
@@ -104,6 +113,7 @@ void release(void* pointer) {
   Block* block =
       reinterpret_cast<Block*>(static_cast<char*>(pointer) - kHeader);
   block->used = false;
+  if (block < lowest_free) lowest_free = block;
   heap_in_use -= block->size;
 }
 
@@ -302,16 +312,16 @@ char* getenv(const char* name) {
       ++end;
     }
     if (matched == length && read_far(environment_segment, end) == '=') {
-      std::string value;
-      for (++end; end < kMostBytes && read_far(environment_segment, end) != 0;
-           ++end) {
-        value.push_back(static_cast<char>(read_far(environment_segment, end)));
-      }
+      ++end;
+      std::string value(
+          far_string_end(environment_segment, end, kMostBytes) - end, '\0');
+      copy_far(environment_segment, end, value.data(),
+               static_cast<std::uint16_t>(value.size()));
       copied_values = new CopiedValue{name, std::move(value), copied_values};
       return copied_values->value.data();
     }
-    while (end < kMostBytes && read_far(environment_segment, end) != 0) ++end;
-    at = static_cast<std::uint16_t>(end + 1);
+    at = static_cast<std::uint16_t>(
+        far_string_end(environment_segment, end, kMostBytes) + 1);
   }
   return nullptr;
 }

@@ -1,7 +1,7 @@
-// Where DOS starts the program: the segments set up, the zeroed data
-// cleared, the static constructors run, and main() called with the
-// command line and environment as DOS hands them over in the program
-// segment prefix (PSP).
+// What the start-up code (entry.cc) calls before main(): the static
+// constructors run, and main()'s arguments taken from the command line and
+// environment as DOS hands them over in the program segment prefix (PSP).
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -9,39 +9,6 @@
 #include "platform/dos/command_tail.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/runtime.h"
-
-// DOS enters with CS:IP and SS:SP as the header sets them and DS = ES = the
-// PSP. The data segment is SS's; it is kept in the code segment too, where
-// an interrupt handler, entered with any DS, finds it.
-asm(R"(
-        .section .startup, "ax"
-        .code16
-        .globl _start
-_start:
-        mov %ss, %dx
-        mov %dx, %cs:vemo_data_segment
-        mov %es, %bx
-        mov %dx, %ds
-        mov %dx, %es
-        movzwl %sp, %esp
-        cld
-        mov $__bss_start, %di
-        mov $__bss_end, %cx
-        sub %di, %cx
-        xor %al, %al
-        rep stosb
-        movzwl %bx, %eax
-        calll vemo_start
-        movl vemo_argc, %eax
-        movl vemo_argv, %edx
-        calll main
-        calll exit
-        .globl vemo_data_segment
-vemo_data_segment:
-        .word 0
-        .code16gcc
-        .text
-)");
 
 namespace vemo::platform::dos {
 namespace {
@@ -52,8 +19,8 @@ constexpr std::uint16_t kCommandTail = 0x80;
 
 }  // namespace
 
-// What main() is called with, by _start: C++ does not let the program call
-// main itself.
+// What main() is called with, by _start (entry.cc): C++ does not let the
+// program call main itself.
 extern "C" {
 int vemo_argc = 0;
 char** vemo_argv = nullptr;
@@ -66,31 +33,28 @@ extern "C" void vemo_start(std::uint16_t psp) {
   // The environment block, which stays where it is: NAME=value strings, an
   // empty one, a count, and the program's own path (DOS 3 and later).
   set_environment(environment);
+  constexpr std::uint16_t kEnd = 0x7FFF;
   std::uint16_t at = 0;
-  while (at < 0x7FFF && read_far(environment, at) != 0) {
-    while (at < 0x7FFF && read_far(environment, at) != 0) ++at;
-    ++at;
+  while (at < kEnd && read_far(environment, at) != 0) {
+    at = static_cast<std::uint16_t>(far_string_end(environment, at, kEnd) + 1);
   }
   ++at;
   std::string program;
-  if (read_far_word(environment, at) >= 1) {
+  if (at < kEnd && read_far_word(environment, at) >= 1) {
     at = static_cast<std::uint16_t>(at + 2);
     // A DOS path: at most 128 bytes.
-    for (char c; program.size() < 128 &&
-                 (c = static_cast<char>(read_far(environment, at))) != '\0';
-         ++at) {
-      program.push_back(c);
-    }
+    const auto end = static_cast<std::uint16_t>(at + 128);
+    program.resize(far_string_end(environment, at, end) - at);
+    copy_far(environment, at, program.data(),
+             static_cast<std::uint16_t>(program.size()));
   }
 
-  std::string tail;
-  const std::uint8_t length = read_far(psp, kCommandTail);
-  for (std::uint16_t i = 0; i < length && i < 127; ++i) {
-    const char c =
-        static_cast<char>(read_far(psp, static_cast<std::uint16_t>(0x81 + i)));
-    if (c == '\r') break;
-    tail.push_back(c);
-  }
+  // Up to 127 bytes, ended by a CR.
+  std::string tail(std::min<std::uint8_t>(read_far(psp, kCommandTail), 127),
+                   '\0');
+  copy_far(psp, kCommandTail + 1, tail.data(),
+           static_cast<std::uint16_t>(tail.size()));
+  tail.resize(std::min(tail.find('\r'), tail.size()));
   // Kept for the whole run, as main()'s arguments are.
   static std::vector<std::string> words;
   static std::vector<char*> argv;
