@@ -23,5 +23,10 @@ set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mtune=i386 -mgeneral-regs-only \
 -fno-threadsafe-statics -fno-stack-protector -fno-pic -mregparm=3 \
 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections \
 -Werror=stack-usage=2048 -flto")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-flto -flto-partition=one -m16 -nostdlib -static -Wl,--gc-sections \
--Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-z,noexecstack")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-flto -flto-partition=one -m16 -nostdlib \
+-static -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments \
+-Wl,-z,noexecstack")
+# The smallest code GCC makes (the preset builds MinSizeRel), compiled and
+# linked so: the one 64 KiB code segment is the limit that matters.
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING
+  "Flags for the MinSizeRel build of VEMO.EXE")

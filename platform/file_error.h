@@ -63,6 +63,10 @@ struct FileError {
   unsigned links = 0;
   // For kUnsafeTransition: the owner of the folder that holds `at`.
   std::string holder = {};
+  // Whether `path` is a work file of a replacement (DOS's NETADDR1.AN$,
+  // the new screen as it is written, or NETADDR1.AN~, the earlier one set
+  // aside) rather than the file asked for.
+  bool work_file = false;
 };
 
 // The reason in plain words, such as "no such file" or "folder /srv/bbs/c

@@ -19,7 +19,13 @@ std::string where_and_why(std::string_view dos_path,
   platform::FileError shown = error;
   shown.at = visible(error.at);
   std::string where = board;
-  if (board != host) {
+  if (error.work_file) {
+    // The file that failed, then the one it was for, by its name.
+    where = host;
+    where += " (the work file of ";
+    where += board.substr(board.find_last_of("\\/:") + 1);
+    where += ')';
+  } else if (board != host) {
     // Only a host that maps the board's drives to its folders says which
     // setting gave the path and which variable mapped it.
     const bool mapped = platform::kMapsBoardDrives;

@@ -23,6 +23,9 @@ namespace vemo::radata {
 // setting it came from (kRaSetting and the like, where given), the host
 // path and the drive variable that mapped it; or just the host path and
 // the reason where the board gave a host path.
+// Where the error is of a work file of the file at `dos_path`, that file
+// is named as itself: "C:\RA\TXT\NETADDR1.AN$ (the work file of
+// NETADDR1.ANS) - access denied...".
 std::string where_and_why(std::string_view dos_path,
                           const platform::FileError& error,
                           std::string_view setting = {});

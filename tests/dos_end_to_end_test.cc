@@ -580,6 +580,14 @@ const std::vector<HookCase>& hook_cases() {
          .rule = "FAIL,41,1,05,.AN~",
          .crashed_run_left = true,
          .earlier_screen = false},
+        // A folder that takes no change, as a share the board may only
+        // read refuses one: with what a crashed run left there, and
+        // without.
+        {.name = "what a crashed run left, in a folder that takes no change",
+         .rule = "FAIL,41,1,05,.AN$",
+         .crashed_run_left = true},
+        {.name = "a folder that takes no new file",
+         .rule = "FAIL,5B,1,05,.AN$"},
     };
   }();
   return cases;
@@ -836,6 +844,28 @@ TEST(DosHooked, APlainTextFailureKeepsTheNewScreen) {
                                       "\\TXT\\NETADDR1.ANS; only its plain "
                                       "text could not be written..."))
       << shown(run.screen);
+}
+
+// A work file that cannot be made, or a crashed run's that cannot be
+// removed, is named as itself, never as the screen; the run fails as any
+// other, its earlier screen removed, and the crashed run's file stays.
+TEST(DosHooked, AWorkFileThatFailsIsNamedAsItself) {
+  VEMO_NEEDS_HOOKED_DOS();
+  for (const std::size_t index : {std::size_t{14}, std::size_t{15}}) {
+    SCOPED_TRACE(hook_cases()[index].name);
+    const HookRun& run = hook_session().runs[index];
+    EXPECT_NE(run.log.find(" - failed"), std::string::npos) << run.log;
+    EXPECT_EQ(run.errorlevel, "one");
+    EXPECT_TRUE(has_status_line(run.screen,
+                                "C:\\" + hook_board(index) +
+                                    "\\TXT\\NETADDR1.AN$ (the work file of "
+                                    "NETADDR1.ANS) - access denied..."))
+        << shown(run.screen);
+    EXPECT_FALSE(fs::exists(hook_text_folder(index) / "NETADDR1.ANS"));
+  }
+  EXPECT_EQ(read_file(hook_text_folder(14) / "NETADDR1.AN$"),
+            "half a new screen");
+  EXPECT_EQ(entries(hook_text_folder(15)), std::vector<std::string>{});
 }
 
 // Once the new screen is in place, an earlier one that cannot be removed

@@ -59,6 +59,13 @@ FileError error_for(const DosResult& result, const std::string& path) {
   return FileError{FileProblem::kOther, path, "", code};
 }
 
+// The same for a work file of the file being replaced, said as itself.
+FileError work_file_error(const DosResult& result, const std::string& path) {
+  FileError error = error_for(result, path);
+  error.work_file = true;
+  return error;
+}
+
 bool nothing_there(const DosResult& result) {
   return result.error == dos::kFileNotFound ||
          result.error == dos::kPathNotFound;
@@ -242,7 +249,7 @@ class DosOutputFile final : public OutputFile {
     if (!moved) {
       const DosResult cleared = dos::delete_file(aside.c_str());
       if (!cleared && !nothing_there(cleared)) {
-        return error_for(cleared, aside);
+        return work_file_error(cleared, aside);
       }
       if (cleared) moved = dos::rename_file(path_.c_str(), aside.c_str());
     }
@@ -352,15 +359,16 @@ HostFileSystem::create_replacement(const std::string& path) {
   if (!made && made.error == dos::kFileExists) {
     if (const DosResult removed = dos::delete_file(temporary.c_str());
         !removed && !nothing_there(removed)) {
-      return unexpected(error_for(removed, temporary));
+      return unexpected(work_file_error(removed, temporary));
     }
     made = create_work_file(temporary);
   }
   if (!made) {
-    // Only a name of its own that could not be cleared is named; any other
-    // refusal is the folder's, and said of the screen.
-    return unexpected(
-        error_for(made, made.error == dos::kFileExists ? temporary : path));
+    // A folder or drive that is not there is said of the file; any other
+    // refusal (a folder that takes no new file, the name still taken) of
+    // the work file, by its own name.
+    return unexpected(nothing_there(made) ? error_for(made, path)
+                                          : work_file_error(made, temporary));
   }
   return std::unique_ptr<OutputFile>(std::make_unique<DosOutputFile>(
       made.ax, temporary, path, earlier, std::move(stays)));
