@@ -662,6 +662,38 @@ TEST(Watch, AScreenRemovedInALoopIsPutBackOnceASecond) {
   EXPECT_EQ(watcher.stop(), 0) << watcher.log();
 }
 
+// A board whose files stand in another letter case than the board names
+// them (config.ra, useron.bbs) is found by listing its folder once: at
+// each change after that, they are looked up as found, and no folder is
+// listed, however many files it holds.
+TEST(Watch, BoardFilesInAnotherLetterCaseAreFoundWithoutListing) {
+  if (!TracedWatcher::available()) GTEST_SKIP() << "needs strace";
+  const Board board;
+  fs::rename(board.dir / "RA/CONFIG.RA", board.dir / "RA/config.ra");
+  fs::rename(board.dir / "RA/USERON.BBS", board.dir / "RA/useron.bbs");
+  TracedWatcher watcher({"@abc.de"}, board, "getdents64");
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }))
+      << watcher.log();
+  std::size_t before = 0;
+  // The first change is answered once the watcher has settled in (its
+  // folders watched, and read again after that); the rest are counted.
+  for (int change = 0; change < 4; ++change) {
+    SCOPED_TRACE(change);
+    if (change == 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      before = watcher.calls_with("getdents64");
+    }
+    const std::string caller = "Caller" + std::to_string(change);
+    write_record_in_place(board.dir, 2, {caller, ""},
+                          board.dir / "RA/useron.bbs");
+    ASSERT_TRUE(eventually([&] {
+      return shows(board, 2, "caller" + std::to_string(change) + "@abc.de");
+    })) << watcher.log();
+  }
+  EXPECT_EQ(watcher.calls_with("getdents64"), before);
+  EXPECT_EQ(watcher.stop(), 0) << watcher.log();
+}
+
 // The watcher's own rename of a screen into place is no change to answer:
 // a caller's log-in makes it read USERON.BBS once, not once more for the
 // screen it then wrote. The reads are counted, not timed.

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <utility>
 
 #include "platform/linux/descriptor.h"
@@ -382,7 +384,7 @@ class HostFolder final : public Folder {
  private:
   Expected<Resolved, FileError> walk_to(std::string_view name,
                                         const ResolveRules& rules) const {
-    if (opened_) return resolve_at(*opened_, name, rules);
+    if (opened_) return walk_in_folder(name, rules);
     // The folder's own failure, for the file in it.
     FileError failed = opened_.error();
     if (!failed.path.empty() && !failed.path.ends_with('/')) {
@@ -392,9 +394,43 @@ class HostFolder final : public Folder {
     return unexpected(std::move(failed));
   }
 
+  // The walk to `name` in the folder opened. A name of this folder that
+  // stood in another letter case (config.ra for CONFIG.RA), or under the
+  // long name behind a short one of DOSBox's, is looked up as found there
+  // the next time it is not there as asked: a watcher that reads a board
+  // renamed so at every change then lists no folder for it, however many
+  // files the folder holds. Only a hint: what it finds is judged as any
+  // walk's result, and where it is gone the name is matched again.
+  Expected<Resolved, FileError> walk_in_folder(
+      std::string_view name, const ResolveRules& rules) const {
+    const bool one_name = name.find('/') == std::string_view::npos;
+    if (rules.last_name != NameMatching::kAnyCase || !one_name) {
+      return resolve_at(*opened_, name, rules);
+    }
+    if (const auto hint = found_as_.find(name); hint != found_as_.end()) {
+      ResolveRules as_written = rules;
+      as_written.last_name = NameMatching::kAsWritten;
+      auto asked = resolve_at(*opened_, name, as_written);
+      if (!asked || asked->info) return asked;
+      auto found = resolve_at(*opened_, hint->second, as_written);
+      if (!found || found->info) return found;
+      found_as_.erase(hint);
+    }
+    auto found = resolve_at(*opened_, name, rules);
+    // Only a name of this folder's own: one reached through a link at it
+    // is the name the link leads to, in another folder.
+    if (found && found->info && found->folder == opened_->descriptor &&
+        found->name != name) {
+      found_as_.insert_or_assign(std::string(name), found->name);
+    }
+    return found;
+  }
+
   Expected<OpenFolder, FileError> opened_;
   BoardAccess access_;
   NameMatching names_;
+  // Each name asked for and the one it was found under, where they differ.
+  mutable std::map<std::string, std::string, std::less<>> found_as_;
 };
 
 }  // namespace
