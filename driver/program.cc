@@ -129,9 +129,11 @@ ReadBoard read_board(platform::Host& host, const screen::ScreenRequest& state) {
   // removed) is that step's, not the next one's.
   if (!board) {
     if (const auto& screen_folder = board.error().screen_folder) {
+      const auto path = screen::text_folder_host_path(
+          host.environment, *screen_folder, read.folder.current_drive);
       const auto text_folder =
-          screen::open_text_folder(host.environment, read.root(host.files),
-                                   *screen_folder, read.folder.current_drive);
+          path ? screen::open_text_folder(read.root(host.files), *path)
+               : nullptr;
       ScreenPlace{console, state, *screen_folder, text_folder.get()}.fail(
           fatal_for(board.error().problem), board.error().where_and_why);
     }
@@ -150,9 +152,12 @@ int put_screen(platform::Host& host, Arguments args,
   platform::Console& console = host.console;
   const radata::Board& board = read.board;
   const radata::BoardRoot root = read.root(host.files);
-  // Walked to once, for every file the run writes or removes there.
-  const auto text_folder = screen::open_text_folder(
-      host.environment, root, board.screen_folder, board.current_drive);
+  // Mapped and walked to once, for every file the run writes or removes
+  // there.
+  const auto text_path = screen::text_folder_host_path(
+      host.environment, board.screen_folder, board.current_drive);
+  const auto text_folder =
+      text_path ? screen::open_text_folder(root, *text_path) : nullptr;
   const ScreenPlace place{console, state, board.screen_folder,
                           text_folder.get()};
   // A lack of memory from here on is a failure like any other.
@@ -183,7 +188,7 @@ int put_screen(platform::Host& host, Arguments args,
                             radata::kColourFileSetting});
   notes.note(palette.notes);
   const screen::PutScreen written = screen::write_address_screen(
-      host.environment, text_folder.get(), palette, state, board);
+      text_path, text_folder.get(), palette, state, board);
   // The new screen is in place, or the failure below says so: a lack of
   // memory from here on must not remove it.
   fail_when_out_of_memory_with(nullptr);

@@ -99,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     request.host_argument = host;
     request.no_handles = no_handles;
     const testing::FakeEnvironment env{{"VEMO_DRIVE_C", "/srv/c"}};
-    const auto prepared =
-        screen::prepare_address_screen(env, {}, request, board);
+    const auto prepared = screen::prepare_address_screen(
+        screen::text_folder_host_path(env, board.screen_folder,
+                                      board.current_drive),
+        {}, request, board);
     // Only C: is mapped: a folder on another drive has no place.
     FUZZ_CHECK(prepared.has_value() == (on_c || !has_letter));
     if (!prepared) continue;

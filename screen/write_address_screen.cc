@@ -80,25 +80,22 @@ std::string screen_name(int node, std::string_view extension) {
   return name.append(extension);
 }
 
-std::optional<std::string> text_folder_host_path(
+platform::Expected<std::string, ScreenFailure> text_folder_host_path(
     const platform::Environment& environment,
     const radata::ScreenFolder& folder, char current_drive) {
-  if (folder.problem) return std::nullopt;
+  if (folder.problem) return unexpected(ScreenFailure{*folder.problem});
   // Where node 1's screen goes, less its name: the folder of every node's.
   const auto host_path = radata::host_path_for(
       environment, {screen_path(folder.dos_path, 1), current_drive,
                     radata::kTextFolderSetting});
-  if (!host_path) return std::nullopt;
+  if (!host_path) return unexpected(ScreenFailure{host_path.error()});
   return platform::folder_of(*host_path, screen_name(1));
 }
 
 std::unique_ptr<platform::Folder> open_text_folder(
-    const platform::Environment& environment, const radata::BoardRoot& root,
-    const radata::ScreenFolder& folder, char current_drive) {
-  const auto path = text_folder_host_path(environment, folder, current_drive);
-  if (!path) return nullptr;
+    const radata::BoardRoot& root, const std::string& host_path) {
   // Only vemo's own files are reached there.
-  return root.open_folder(*path, platform::NameMatching::kAsWritten);
+  return root.open_folder(host_path, platform::NameMatching::kAsWritten);
 }
 
 namespace {
@@ -154,23 +151,17 @@ PreparedScreen make_screen(const Palette& palette,
 }
 
 platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
-    const platform::Environment& environment, const Palette& palette,
-    const ScreenRequest& request, const radata::Board& board) {
-  const radata::ScreenFolder& folder = board.screen_folder;
-  if (folder.problem) {
-    return unexpected(ScreenFailure{*folder.problem});
-  }
+    const platform::Expected<std::string, ScreenFailure>& text_folder,
+    const Palette& palette, const ScreenRequest& request,
+    const radata::Board& board) {
+  if (!text_folder) return unexpected(text_folder.error());
   PreparedScreen screen =
       make_screen(palette, board.caller(request.node_number), request);
   // The plain text lies in the same folder as the screen, so its path
   // maps wherever the screen's did.
   for (ScreenFile& file : screen.files) {
-    file.dos_path = path_in(folder.dos_path, file.name);
-    auto host_path = radata::host_path_for(
-        environment,
-        {file.dos_path, board.current_drive, radata::kTextFolderSetting});
-    if (!host_path) return unexpected(ScreenFailure{host_path.error()});
-    file.host_path = std::move(*host_path);
+    file.dos_path = path_in(board.screen_folder.dos_path, file.name);
+    file.host_path = *text_folder + file.name;
   }
   return screen;
 }
@@ -237,12 +228,12 @@ PutScreen put_screen_in_place(platform::Folder& text_folder,
   return put;
 }
 
-PutScreen write_address_screen(const platform::Environment& environment,
-                               platform::Folder* text_folder,
-                               const Palette& palette,
-                               const ScreenRequest& request,
-                               const radata::Board& board) {
-  auto screen = prepare_address_screen(environment, palette, request, board);
+PutScreen write_address_screen(
+    const platform::Expected<std::string, ScreenFailure>& text_folder_path,
+    platform::Folder* text_folder, const Palette& palette,
+    const ScreenRequest& request, const radata::Board& board) {
+  auto screen =
+      prepare_address_screen(text_folder_path, palette, request, board);
   if (!screen) {
     return PutScreen{board.screen_folder.notes, unexpected(screen.error())};
   }

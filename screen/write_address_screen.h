@@ -39,21 +39,6 @@ std::string screen_path(std::string_view output_directory, int node,
 // with `extension` ".ASC".
 std::string screen_name(int node, std::string_view extension = ".ANS");
 
-// The host path of the text folder `folder` of a board whose current
-// drive is `current_drive`, ending in its separator; nothing where the
-// screens have no place on this host.
-std::optional<std::string> text_folder_host_path(
-    const platform::Environment& environment,
-    const radata::ScreenFolder& folder, char current_drive);
-
-// The text folder `folder` of a board whose current drive is
-// `current_drive`, opened once for all that a run does in it; nothing
-// where the screens have no place on this host (prepare_address_screen
-// says why).
-std::unique_ptr<platform::Folder> open_text_folder(
-    const platform::Environment& environment, const radata::BoardRoot& root,
-    const radata::ScreenFolder& folder, char current_drive);
-
 // Why a screen could not be put in place.
 struct ScreenFailure {
   // Where and why, ending in "...".
@@ -65,6 +50,18 @@ struct ScreenFailure {
   // beside it ("/ASC") failed: the screen is then the new caller's.
   bool screen_in_place = false;
 };
+
+// The host path of the text folder `folder` of a board whose current
+// drive is `current_drive`, ending in its separator, mapped once for every
+// file a run puts there; or why the screens have no place on this host.
+platform::Expected<std::string, ScreenFailure> text_folder_host_path(
+    const platform::Environment& environment,
+    const radata::ScreenFolder& folder, char current_drive);
+
+// The text folder at `host_path` (see text_folder_host_path), opened once
+// for all that a run does in it.
+std::unique_ptr<platform::Folder> open_text_folder(
+    const radata::BoardRoot& root, const std::string& host_path);
 
 // One file of a screen: NETADDR<node>.ANS, or its plain text.
 struct ScreenFile {
@@ -96,13 +93,15 @@ PreparedScreen make_screen(const Palette& palette,
                            const radata::NodeUser& caller,
                            const ScreenRequest& request);
 
-// Finds where the screen of the request's node goes on this host and
-// makes it for the caller on that node. Fails when the screen has no place
-// on this host. (The text folder's own notes are the board's:
+// Makes the screen for the caller on the request's node, its files named
+// in the board's text folder, whose host path `text_folder` gives
+// (text_folder_host_path). Fails where the screen has no place on this
+// host. (The text folder's own notes are the board's:
 // board.screen_folder.notes.)
 platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
-    const platform::Environment& environment, const Palette& palette,
-    const ScreenRequest& request, const radata::Board& board);
+    const platform::Expected<std::string, ScreenFailure>& text_folder,
+    const Palette& palette, const ScreenRequest& request,
+    const radata::Board& board);
 
 // The stamp of each file of a screen as put in place, in the order of its
 // files (the screen, then its plain text), where the host gives them: a
@@ -147,13 +146,12 @@ PutScreen put_screen_in_place(platform::Folder& text_folder,
 std::vector<radata::Note> remove_screens_in_other_cases(
     platform::Folder& text_folder, const PreparedScreen& screen);
 
-// Both steps, for a run that makes one screen, in `text_folder` (see
-// open_text_folder).
-PutScreen write_address_screen(const platform::Environment& environment,
-                               platform::Folder* text_folder,
-                               const Palette& palette,
-                               const ScreenRequest& request,
-                               const radata::Board& board);
+// Both steps, for a run that makes one screen, in `text_folder`, opened
+// at `text_folder_path` (see open_text_folder).
+PutScreen write_address_screen(
+    const platform::Expected<std::string, ScreenFailure>& text_folder_path,
+    platform::Folder* text_folder, const Palette& palette,
+    const ScreenRequest& request, const radata::Board& board);
 
 // For a run that failed once it knew the text folder `folder`, opened as
 // `text_folder` (see open_text_folder): removes the earlier screen of

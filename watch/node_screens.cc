@@ -244,11 +244,15 @@ void NodeScreens::refresh_screens(const radata::Board& board,
     bool done = false;
   };
   std::array<InTurn, driver::kLastNode + 1> nodes;
+  // Mapped once for every node's screen.
+  const auto place = screen::text_folder_host_path(
+      environment_, board.screen_folder, board.current_drive);
+  if (!place) text_folder_.reset();
   for (const int node : nodes_in_turn(board)) {
     InTurn& turn = nodes[node];
     request_.node_number = static_cast<std::int16_t>(node);
-    turn.prepared = screen::prepare_address_screen(environment_, *palette_,
-                                                   request_, board);
+    turn.prepared =
+        screen::prepare_address_screen(place, *palette_, request_, board);
     turn.done =
         refresh_node(node, *turn.prepared, board, interesting, Pass::kChanged);
     if (*turn.prepared) add_paths((*turn.prepared)->files, interesting);
@@ -416,7 +420,9 @@ bool NodeScreens::refresh_node(
   const bool same_screen = state.written == *prepared;
   if (same_screen == changed) return false;
   // A screen that has a place has a text folder to go into.
-  platform::Folder& folder = *text_folder(board);
+  const screen::ScreenFile& first = prepared->files.front();
+  platform::Folder& folder =
+      text_folder(platform::folder_of(first.host_path, first.name));
   std::optional<std::string> by_hand;
   // Held again below where it is still to wait.
   state.held = false;
@@ -517,19 +523,12 @@ void NodeScreens::log_put(int node, const screen::PreparedScreen& screen,
             " - " + screen.files.front().dos_path);
 }
 
-platform::Folder* NodeScreens::text_folder(const radata::Board& board) {
-  const auto path = screen::text_folder_host_path(
-      environment_, board.screen_folder, board.current_drive);
-  if (!path) {
-    text_folder_.reset();
-    return nullptr;
+platform::Folder& NodeScreens::text_folder(const std::string& host_path) {
+  if (!text_folder_ || host_path != text_folder_path_) {
+    text_folder_ = screen::open_text_folder(root(), host_path);
+    text_folder_path_ = host_path;
   }
-  if (!text_folder_ || *path != text_folder_path_) {
-    text_folder_ =
-        root().open_folder(*path, platform::NameMatching::kAsWritten);
-    text_folder_path_ = *path;
-  }
-  return text_folder_.get();
+  return *text_folder_;
 }
 
 void NodeScreens::forget() {

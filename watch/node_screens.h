@@ -176,11 +176,10 @@ class NodeScreens {
                const screen::PutScreen& put, const radata::Board& board,
                const std::optional<std::string>& by_hand);
 
-  // The text folder of `board`, opened when a screen is first looked at,
-  // written or removed in it, and held while it is the folder CONFIG.RA
-  // names and nothing on the way changed; nothing where the screens have
-  // no place on this host.
-  platform::Folder* text_folder(const radata::Board& board);
+  // The board's text folder, at `host_path`, opened when a screen is
+  // first looked at, written or removed in it, and held while it is the
+  // folder CONFIG.RA names and nothing on the way changed.
+  platform::Folder& text_folder(const std::string& host_path);
 
   // The board's files as reached from its system folder, once opened.
   radata::BoardRoot root() {
