@@ -27,6 +27,14 @@ PlainRequest plain_request(Arguments args) {
   return PlainRequest::kNone;
 }
 
+Command read_command(Arguments args) {
+  Command command{plain_request(args), is_help_request(args), {}, {}, {}};
+  if (!args.empty()) command.node = args[0];
+  if (args.size() > 1) command.host = args[1];
+  if (args.size() > kFirstOption) command.options = args.subspan(kFirstOption);
+  return command;
+}
+
 bool is_valid_host_argument(std::string_view host) {
   return host.starts_with('@');
 }

@@ -23,6 +23,17 @@ bool is_help_request(Arguments args);
 enum class PlainRequest { kNone, kUsage, kVersion };
 PlainRequest plain_request(Arguments args);
 
+// The command line as a run reads it, once: what it asks for, and the
+// arguments by their places.
+struct Command {
+  PlainRequest plain = PlainRequest::kNone;  // see plain_request
+  bool help = false;                         // see is_help_request
+  std::string_view node;                     // the first argument
+  std::string_view host;                     // the second
+  Arguments options;                         // the third and after
+};
+Command read_command(Arguments args);
+
 // True when the host argument has the "@" it must begin with.
 bool is_valid_host_argument(std::string_view host);
 

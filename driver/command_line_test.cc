@@ -34,6 +34,38 @@ TEST(IsHelpRequest, FewArgumentsOrAQuestionMark) {
   }
 }
 
+// Each argument by its place, read once; what is missing is empty.
+TEST(ReadCommand, TakesEachArgumentByItsPlace) {
+  const struct {
+    std::vector<std::string_view> args;
+    PlainRequest plain;
+    bool help;
+    std::string_view node, host;
+    std::vector<std::string_view> options;
+  } cases[] = {
+      {{}, PlainRequest::kNone, true, "", "", {}},
+      {{"--version"}, PlainRequest::kVersion, true, "--version", "", {}},
+      {{"3", "@h"}, PlainRequest::kNone, false, "3", "@h", {}},
+      {{"3", "@h", "/ASC", "x"},
+       PlainRequest::kNone,
+       false,
+       "3",
+       "@h",
+       {"/ASC", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    const Command command = read_command(c.args);
+    EXPECT_EQ(command.plain, c.plain);
+    EXPECT_EQ(command.help, c.help);
+    EXPECT_EQ(command.node, c.node);
+    EXPECT_EQ(command.host, c.host);
+    EXPECT_EQ(std::vector<std::string_view>(command.options.begin(),
+                                            command.options.end()),
+              c.options);
+  }
+}
+
 TEST(IsValidHostArgument, NeedsTheLeadingAt) {
   EXPECT_TRUE(is_valid_host_argument("@"));
   EXPECT_TRUE(is_valid_host_argument("@Example.ORG"));

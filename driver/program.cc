@@ -146,8 +146,8 @@ ReadBoard read_board(platform::Host& host, const screen::ScreenRequest& state) {
 
 // Makes the screen for the caller on the request's node of `read` and puts
 // it in place, or ends the run with the fixed message of the step that
-// failed; `args` for the host argument and the options after it.
-int put_screen(platform::Host& host, Arguments args,
+// failed; `command` for the host argument and the options after it.
+int put_screen(platform::Host& host, const Command& command,
                screen::ScreenRequest& state, const ReadBoard& read) {
   platform::Console& console = host.console;
   const radata::Board& board = read.board;
@@ -165,12 +165,12 @@ int put_screen(platform::Host& host, Arguments args,
       [&place](Fatal fatal, std::string_view line) { place.fail(fatal, line); };
   fail_when_out_of_memory_with(&fail_for_memory);
 
-  if (!is_valid_host_argument(args[1])) {
-    place.fail(Fatal::kBadHostname, host_argument_slip(args[1]));
+  if (!is_valid_host_argument(command.host)) {
+    place.fail(Fatal::kBadHostname, host_argument_slip(command.host));
   }
-  state.host_argument = args[1];
+  state.host_argument = command.host;
   say_command_line_slips(
-      args[1], args.size() > 2 ? args.subspan(2) : Arguments(),
+      command.host, command.options,
       [&console](const std::string& slip) { show_status(console, slip); });
 
   if (board.cut_record_node == state.node_number) {
@@ -210,9 +210,9 @@ int put_screen(platform::Host& host, Arguments args,
 }  // namespace
 
 int run_program(Arguments args, platform::Host& host) {
-  if (const PlainRequest request = plain_request(args);
-      request != PlainRequest::kNone) {
-    return show_plainly(request, host.standard_output);
+  const Command command = read_command(args);
+  if (command.plain != PlainRequest::kNone) {
+    return show_plainly(command.plain, host.standard_output);
   }
   platform::Console& console = host.console;
   fail_when_out_of_memory(console);
@@ -220,7 +220,7 @@ int run_program(Arguments args, platform::Host& host) {
   console.clear_screen();
   show_title(console);
 
-  if (is_help_request(args)) {
+  if (command.help) {
     show_usage(console);
     show_contact(console);
     return finish(console);
@@ -229,14 +229,14 @@ int run_program(Arguments args, platform::Host& host) {
   screen::ScreenRequest state;
   // Checked before anything is read: a bad node number never touches the
   // board's files.
-  state.node_number = convert_node_number(args[0]);
+  state.node_number = convert_node_number(command.node);
   if (!is_valid_node(state.node_number)) {
-    fail(console, Fatal::kBadNodeNumber, node_number_slip(args[0]));
+    fail(console, Fatal::kBadNodeNumber, node_number_slip(command.node));
   }
   // Taken now, as a failure from here on removes the files they name.
-  apply_options(args, state);
+  apply_option_arguments(command.options, state);
   const ReadBoard read = read_board(host, state);
-  return put_screen(host, args, state, read);
+  return put_screen(host, command, state, read);
 }
 
 }  // namespace vemo::driver
