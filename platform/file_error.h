@@ -2,6 +2,7 @@
 // act on: which file or folder, and what is wrong with it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vemo::platform {
@@ -81,5 +82,12 @@ std::string system_reason(const FileError& error);
 // systems make (a FIFO, a link of another user's): each host words those
 // it makes (platform/linux, platform/windows or platform/dos).
 std::string host_problem_text(const FileError& error);
+
+// The words for the problems that the file systems which name their
+// problems (Linux's and Windows's, not DOS's, whose every fault is one of
+// its error codes) have in common, such as "no such file" or "folder
+// /srv/bbs/c does not exist"; nothing for any other. Their
+// host_problem_text takes these first (platform/file_problem_texts.cc).
+std::optional<std::string> named_problem_text(const FileError& error);
 
 }  // namespace vemo::platform

@@ -12,43 +12,29 @@ bool is_control(char c) {
 }
 
 // A name's byte as the address shows it.
-constexpr char normalised(char c) {
-  const auto byte = static_cast<unsigned char>(c);
+char normalised(char c) {
   if (c == ' ') return '.';
   if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return byte < 0x20 || byte == 0x7F ? '?' : c;
+  return is_control(c) ? '?' : c;
 }
 
-// Every byte's normalised form and its form in a host name, looked up
-// rather than worked out byte by byte.
-struct ByteTables {
-  char name[256];
-  char host[256];
-};
-constexpr ByteTables kTables = [] {
-  ByteTables tables{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const char c = static_cast<char>(byte);
-    tables.name[byte] = normalised(c);
-    tables.host[byte] = byte < 0x20 || byte == 0x7F ? '?' : c;
-  }
-  return tables;
-}();
+// A host name's byte as the address shows it.
+char host_byte(char c) { return is_control(c) ? '?' : c; }
 
 }  // namespace
 
 std::string normalise_name(std::string_view name) {
   std::string out(name);
-  for (char& c : out) c = kTables.name[static_cast<unsigned char>(c)];
+  std::transform(out.begin(), out.end(), out.begin(), normalised);
   return out;
 }
 
 std::string address_text(std::string_view name, std::string_view host) {
   // Made at its full size at once: one of the few strings of every run.
   std::string address(name.size() + host.size(), '\0');
-  char* to = address.data();
-  for (const char c : name) *to++ = kTables.name[static_cast<unsigned char>(c)];
-  for (const char c : host) *to++ = kTables.host[static_cast<unsigned char>(c)];
+  const auto to =
+      std::transform(name.begin(), name.end(), address.begin(), normalised);
+  std::transform(host.begin(), host.end(), to, host_byte);
   return address;
 }
 

@@ -856,10 +856,10 @@ TEST(DosHooked, AWorkFileThatFailsIsNamedAsItself) {
     const HookRun& run = hook_session().runs[index];
     EXPECT_NE(run.log.find(" - failed"), std::string::npos) << run.log;
     EXPECT_EQ(run.errorlevel, "one");
-    EXPECT_TRUE(has_status_line(run.screen,
-                                "C:\\" + hook_board(index) +
-                                    "\\TXT\\NETADDR1.AN$ (the work file of "
-                                    "NETADDR1.ANS) - access denied..."))
+    EXPECT_TRUE(
+        has_status_line(run.screen, "C:\\" + hook_board(index) +
+                                        "\\TXT\\NETADDR1.AN$ (the work file of "
+                                        "NETADDR1.ANS) - access denied..."))
         << shown(run.screen);
     EXPECT_FALSE(fs::exists(hook_text_folder(index) / "NETADDR1.ANS"));
   }

@@ -185,13 +185,16 @@ char* getenv(const char* name);
 }
 
 // The library's error paths: with no exceptions, each ends the program.
+// Each says what kind of fault it was, not the library's own words for
+// it (which name its internals, and took 400 bytes of the data): none of
+// them can come of what a run reads, as every input is bounded.
 namespace std {
 void __throw_bad_alloc() { die("not enough memory"); }
-void __throw_length_error(const char* what) { die(what); }
-void __throw_logic_error(const char* what) { die(what); }
-void __throw_out_of_range(const char* what) { die(what); }
-void __throw_out_of_range_fmt(const char* what, ...) { die(what); }
-void __throw_invalid_argument(const char* what) { die(what); }
+void __throw_length_error(const char*) { die("length error"); }
+void __throw_logic_error(const char*) { die("logic error"); }
+void __throw_out_of_range(const char*) { die("out of range"); }
+void __throw_out_of_range_fmt(const char*, ...) { die("out of range"); }
+void __throw_invalid_argument(const char*) { die("invalid argument"); }
 void __throw_bad_function_call() { die("bad function call"); }
 void __throw_bad_optional_access() { die("bad optional access"); }
 void __throw_bad_variant_access(const char* what) { die(what); }

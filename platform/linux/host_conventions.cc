@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "platform/file_error.h"
 
@@ -19,6 +20,7 @@ std::string os_error_text(int os_error) { return std::strerror(os_error); }
 // What a walk meets on Linux besides files and folders, and why root, as
 // platform/linux/trust.h rules, refuses to rely on something.
 std::string host_problem_text(const FileError& error) {
+  if (auto named = named_problem_text(error)) return std::move(*named);
   switch (error.problem) {
     case FileProblem::kIsAFifo:
       return "a FIFO, not a file";

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/file_error.h"
 
 namespace vemo::platform {
@@ -15,6 +17,7 @@ dosformats::PathRules host_path_rules() {
 // What Windows says besides the common reasons: a file another program
 // holds open, and links that point round.
 std::string host_problem_text(const FileError& error) {
+  if (auto named = named_problem_text(error)) return std::move(*named);
   switch (error.problem) {
     case FileProblem::kInUse:
       return "in use by another program";
