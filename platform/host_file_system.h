@@ -48,6 +48,12 @@ struct BoardAnchor {
   std::string path;
 };
 
+// Whether a walk by path that failed with `failure` is one to take again
+// from the board's anchor, for a path below it: the way to the board is
+// closed to the rights in use, which the folder opened at the start does
+// not need. The watcher's reads, its watches and its lock all ask this.
+bool way_closed_to_the_user(const FileError& failure);
+
 // Opens the board's system folder `folder` (a host path ending in its
 // separator) and, run by root, takes on its owner (see board_user.h): the
 // folder returned is the one whose owner was taken on, and it and `files`

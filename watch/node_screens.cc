@@ -183,8 +183,7 @@ platform::Folder& NodeScreens::system_folder() {
   // which opened it at the start and then took them on.
   const platform::FileError* failed = system_folder_->failure();
   std::string said;
-  if (opened_at_start_ && failed &&
-      failed->problem == platform::FileProblem::kPermissionDenied) {
+  if (opened_at_start_ && failed && platform::way_closed_to_the_user(*failed)) {
     system_ = opened_at_start_.get();
     said =
         system_path_ +

@@ -40,9 +40,8 @@ Expected<Resolved, FileError> resolve_lock(
     const std::string& path, const ResolveRules& rules,
     const std::optional<OpenFolder>& board, const std::string& board_path) {
   auto found = resolve_path(path, rules);
-  if (found || found.error().problem != FileProblem::kPermissionDenied ||
-      !board || path.size() <= board_path.size() ||
-      !path.starts_with(board_path)) {
+  if (found || !way_closed_to_the_user(found.error()) || !board ||
+      path.size() <= board_path.size() || !path.starts_with(board_path)) {
     return found;
   }
   return resolve_at(*board, path.substr(board_path.size()), rules);

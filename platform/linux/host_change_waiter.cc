@@ -311,29 +311,22 @@ class HostChangeWaiter final : public ChangeWaiter {
   }
 
   // Every name the walk to `path` looks up, in the folder it looks it up
-  // in. Where the rights in use cannot walk the way to the board's folder
-  // as opened at the start, a path below it is walked from that folder as
-  // well, after what the walk from the root passed.
+  // in. Where the way to the board's folder as opened at the start is
+  // closed to the rights in use, a path below it is walked from that
+  // folder as well, after what the walk from the root passed.
   std::vector<PassedName> trace(const std::string& path) const {
-    std::vector<PassedName> passed = trace_path(path, {});
-    if (!anchor_ || path.size() <= anchor_path_.size() ||
-        !path.starts_with(anchor_path_)) {
-      return passed;
-    }
-    struct stat anchor {};
-    if (fstat(anchor_->descriptor->get(), &anchor) != 0) return passed;
-    for (const PassedName& step : passed) {
-      struct stat info {};
-      if (fstat(step.folder->get(), &info) == 0 &&
-          info.st_dev == anchor.st_dev && info.st_ino == anchor.st_ino) {
-        return passed;
-      }
+    Trace traced = trace_path(path, {});
+    if (!anchor_ || !traced.refused ||
+        !way_closed_to_the_user(*traced.refused) ||
+        path.size() <= anchor_path_.size() || !path.starts_with(anchor_path_)) {
+      return std::move(traced.passed);
     }
     std::vector<PassedName> below =
-        trace_at(*anchor_, path.substr(anchor_path_.size()), {});
-    passed.insert(passed.end(), std::make_move_iterator(below.begin()),
-                  std::make_move_iterator(below.end()));
-    return passed;
+        trace_at(*anchor_, path.substr(anchor_path_.size()), {}).passed;
+    traced.passed.insert(traced.passed.end(),
+                         std::make_move_iterator(below.begin()),
+                         std::make_move_iterator(below.end()));
+    return std::move(traced.passed);
   }
 
   static void want(std::map<FolderId, Wanted>& wanted, const PassedName& step,

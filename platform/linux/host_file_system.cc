@@ -477,4 +477,8 @@ Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
       access_.user);
 }
 
+bool way_closed_to_the_user(const FileError& failure) {
+  return failure.problem == FileProblem::kPermissionDenied;
+}
+
 }  // namespace vemo::platform

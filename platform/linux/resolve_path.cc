@@ -515,24 +515,23 @@ ResolveRules tracing_rules(const ResolveRules& rules) {
 
 // Walks what is left of `walk`, each name it looks up going into
 // `passed`, and what it passed.
-std::vector<PassedName> traced(Walk& walk, std::vector<PassedName>& passed) {
+Trace traced(Walk& walk, std::vector<PassedName>& passed) {
   auto found = walk.on();
   // A walk refused on the way still tells what it passed, where a change
   // may mend it.
-  if (!found) return std::move(passed);
+  if (!found) return {std::move(passed), std::move(found).error()};
   if (found->info && S_ISDIR(found->info->st_mode) && !passed.empty()) {
     passed.push_back(
         {std::make_shared<const Descriptor>(std::move(found->object)),
          child_path(passed.back().folder_path, found->name), "",
          PassedName::Found::kFolder, true});
   }
-  return std::move(passed);
+  return {std::move(passed), std::nullopt};
 }
 
 }  // namespace
 
-std::vector<PassedName> trace_path(const std::string& path,
-                                   const ResolveRules& rules) {
+Trace trace_path(const std::string& path, const ResolveRules& rules) {
   std::vector<PassedName> passed;
   const ResolveRules tracing = tracing_rules(rules);
   Walk walk(tracing);
@@ -540,19 +539,22 @@ std::vector<PassedName> trace_path(const std::string& path,
   walk.passed = &passed;
   const bool absolute = path.starts_with('/');
   walk.shown_end = absolute ? 1 : 0;
-  if (walk.start_at(absolute ? "/" : ".")) return {};
+  if (auto failed = walk.start_at(absolute ? "/" : ".")) {
+    return {{}, std::move(*failed)};
+  }
   push_names(walk.steps, path, false);
   return traced(walk, passed);
 }
 
-std::vector<PassedName> trace_at(const OpenFolder& start,
-                                 const std::string& path,
-                                 const ResolveRules& rules) {
+Trace trace_at(const OpenFolder& start, const std::string& path,
+               const ResolveRules& rules) {
   std::vector<PassedName> passed;
   const ResolveRules tracing = tracing_rules(rules);
   Walk walk(tracing);
   walk.passed = &passed;
-  if (walk.start_from(start, path)) return {};
+  if (auto failed = walk.start_from(start, path)) {
+    return {{}, std::move(*failed)};
+  }
   return traced(walk, passed);
 }
 

@@ -150,18 +150,21 @@ struct PassedName {
   bool last = false;
 };
 
+// What a trace passed: every name it looked up on the way, in order (where
+// it ends in a folder, that folder last, with no name), and, where the walk
+// was refused, why (what it passed until then is still listed).
+struct Trace {
+  std::vector<PassedName> passed;
+  std::optional<FileError> refused;
+};
+
 // Walks `path` as resolve_path does with links followed, stopping where a
-// name is missing, and lists every name it looked up on the way in order;
-// where it ends in a folder, that folder comes last, with no name. Where
-// the walk was refused, what it passed until then; empty where it could
-// not start.
-std::vector<PassedName> trace_path(const std::string& path,
-                                   const ResolveRules& rules);
+// name is missing; nothing passed where it could not start.
+Trace trace_path(const std::string& path, const ResolveRules& rules);
 // The same from the folder `start`, as resolve_at walks from it, for
 // `path` in it.
-std::vector<PassedName> trace_at(const OpenFolder& start,
-                                 const std::string& path,
-                                 const ResolveRules& rules);
+Trace trace_at(const OpenFolder& start, const std::string& path,
+               const ResolveRules& rules);
 
 // The entries of the folder `folder` (a descriptor it can be listed
 // through, O_PATH included) whose names equal one of `names` but for
