@@ -277,9 +277,12 @@ struct Walk {
   std::size_t shown_end = 0;
   Steps steps;
   int links = 0;
-  // Where asked (trace_path), every name looked up, with the path of the
-  // folder it was looked up in as walked, built by appending.
-  std::vector<PassedName>* passed = nullptr;
+  // What the walk keeps of the way: nothing, or (for trace_path) every
+  // name looked up into `passed`, with the path of the folder it was
+  // looked up in as walked, built by appending.
+  enum class Keeps { kNothing, kPassedNames };
+  Keeps keeps = Keeps::kNothing;
+  std::vector<PassedName> passed;
   std::string walked_path;
   std::optional<Resolved::Breach> roots_only;
 
@@ -392,14 +395,14 @@ Expected<Resolved, FileError> Walk::on() {
       ambiguous.holder = std::move(lookup.rivals);
       return unexpected(std::move(ambiguous));
     }
-    if (passed != nullptr && (failed == 0 || failed == ENOENT)) {
+    if (keeps == Keeps::kPassedNames && (failed == 0 || failed == ENOENT)) {
       using Found = PassedName::Found;
-      passed->push_back({folder, walked_path, step.name,
-                         failed != 0             ? Found::kMissing
-                         : S_ISLNK(info.st_mode) ? Found::kLink
-                         : S_ISDIR(info.st_mode) ? Found::kFolder
-                                                 : Found::kOther,
-                         last});
+      passed.push_back({folder, walked_path, step.name,
+                        failed != 0             ? Found::kMissing
+                        : S_ISLNK(info.st_mode) ? Found::kLink
+                        : S_ISDIR(info.st_mode) ? Found::kFolder
+                                                : Found::kOther,
+                        last});
     }
     if (failed == ENOENT) {
       if (last || rules.stop_at_missing) {
@@ -513,10 +516,11 @@ ResolveRules tracing_rules(const ResolveRules& rules) {
   return tracing;
 }
 
-// Walks what is left of `walk`, each name it looks up going into
-// `passed`, and what it passed.
-Trace traced(Walk& walk, std::vector<PassedName>& passed) {
+// Walks what is left of `walk`, keeping each name it looks up, and what
+// it passed.
+Trace traced(Walk& walk) {
   auto found = walk.on();
+  std::vector<PassedName>& passed = walk.passed;
   // A walk refused on the way still tells what it passed, where a change
   // may mend it.
   if (!found) return {std::move(passed), std::move(found).error()};
@@ -532,30 +536,28 @@ Trace traced(Walk& walk, std::vector<PassedName>& passed) {
 }  // namespace
 
 Trace trace_path(const std::string& path, const ResolveRules& rules) {
-  std::vector<PassedName> passed;
   const ResolveRules tracing = tracing_rules(rules);
   Walk walk(tracing);
   walk.shown = path;
-  walk.passed = &passed;
+  walk.keeps = Walk::Keeps::kPassedNames;
   const bool absolute = path.starts_with('/');
   walk.shown_end = absolute ? 1 : 0;
   if (auto failed = walk.start_at(absolute ? "/" : ".")) {
     return {{}, std::move(*failed)};
   }
   push_names(walk.steps, path, false);
-  return traced(walk, passed);
+  return traced(walk);
 }
 
 Trace trace_at(const OpenFolder& start, const std::string& path,
                const ResolveRules& rules) {
-  std::vector<PassedName> passed;
   const ResolveRules tracing = tracing_rules(rules);
   Walk walk(tracing);
-  walk.passed = &passed;
+  walk.keeps = Walk::Keeps::kPassedNames;
   if (auto failed = walk.start_from(start, path)) {
     return {{}, std::move(*failed)};
   }
-  return traced(walk, passed);
+  return traced(walk);
 }
 
 std::vector<std::string> other_case_entries(
