@@ -16,10 +16,11 @@
 namespace vemo::platform {
 
 // What tells one state of a file from another without reading it: which
-// file it is, its size, when its content was last written, and whose it
-// is with which rights (all of which a rename leaves alone). Equal stamps
-// mean the file is the one that was looked at before, its content and
-// who may read it untouched since.
+// file it is, its size, when its content was last written, whose it is
+// with which rights, and when any of that last changed (a rename, a
+// chmod, a new link). Equal stamps mean the file is the one that was
+// looked at before, untouched since. A stamp of which file it is and whose
+// alone (a folder on the way) leaves the size and times 0.
 struct FileStamp {
   unsigned long long device = 0;
   unsigned long long inode = 0;
@@ -28,9 +29,20 @@ struct FileStamp {
   unsigned owner = 0;
   unsigned group = 0;
   unsigned mode = 0;
+  long long changed_nanoseconds = 0;
 
   bool operator==(const FileStamp&) const = default;
 };
+
+// Whether `stamp` is old enough to trust at `now_nanoseconds` (the system
+// clock): file times tick coarsely (every few milliseconds), so a file
+// written again within the tick that gave the stamp keeps it. A stamp
+// under a second old in either time is confirmed some other way.
+inline bool settled(const FileStamp& stamp, long long now_nanoseconds) {
+  constexpr long long kSettled = 1'000'000'000;
+  return now_nanoseconds - stamp.modified_nanoseconds > kSettled &&
+         now_nanoseconds - stamp.changed_nanoseconds > kSettled;
+}
 
 // How the names of a folder's files are matched on a host whose names
 // tell letter case apart (Linux). The board's files in any letter case,

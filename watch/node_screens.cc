@@ -17,17 +17,13 @@ std::string failure_text(const radata::BoardFailure& failure) {
   return std::string(driver::fatal_message(driver::fatal_for(failure.problem)));
 }
 
-// Whether a file's stamp is old enough to trust. File times tick coarsely
-// (every few milliseconds): a file written again in place within the tick
-// of the write that gave the stamp keeps it, so a stamp under a second old
-// is confirmed by the bytes.
+// Whether a file's stamp is old enough to trust now (platform::settled):
+// one under a second old is confirmed by the bytes.
 bool settled(const platform::FileStamp& stamp) {
-  constexpr long long kSettledNanoseconds = 1'000'000'000;
-  const long long clock =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  return clock - stamp.modified_nanoseconds > kSettledNanoseconds;
+  return platform::settled(
+      stamp, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count());
 }
 
 // Adds the host path of each of `files` to `paths`.

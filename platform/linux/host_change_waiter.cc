@@ -232,7 +232,7 @@ class HostChangeWaiter final : public ChangeWaiter {
         return look_at_everything(Wake::kFolderChange);
       }
       if (next_look && now >= *next_look) {
-        if (std::vector<Stamp> seen = stamps_now();
+        if (std::vector<std::optional<FileStamp>> seen = stamps_now();
             seen != stamps_ || !stamps_settled_) {
           take_stamps(std::move(seen));
           return look_at_everything(Wake::kFolderChange);
@@ -404,52 +404,35 @@ class HostChangeWaiter final : public ChangeWaiter {
 
   // What tells one state of a path from another without reading it: its
   // inode, size and times, or that nothing is there.
-  struct Stamp {
-    bool there = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    mode_t mode = 0;
-    off_t size = 0;
-    std::int64_t modified = 0, changed = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-
   // What a stamp tells: which object it is and whose, for a folder on the
   // way, as files coming and going in it (in /tmp, say) change nothing on
   // the way; or its size and times as well.
   enum class Telling { kWhichAndWhose, kEverything };
 
-  // The stamp of what a call that gave `result` found, telling `what`.
-  static Stamp stamp_of(int result, const struct stat& info, Telling what) {
-    if (result != 0) return {};
-    Stamp stamp{true,        info.st_dev, info.st_ino,
-                info.st_uid, info.st_gid, info.st_mode};
-    if (what == Telling::kEverything) {
-      stamp.size = info.st_size;
-      stamp.modified =
-          info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
-      stamp.changed =
-          info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
+  // The stamp of what a call that gave `result` found, telling `what`;
+  // nothing where it found nothing.
+  static std::optional<FileStamp> stamp_of(int result, const struct stat& info,
+                                           Telling what) {
+    if (result != 0) return std::nullopt;
+    FileStamp stamp = platform::stamp_of(info);
+    if (what == Telling::kWhichAndWhose) {
+      stamp.size = 0;
+      stamp.modified_nanoseconds = 0;
+      stamp.changed_nanoseconds = 0;
     }
     return stamp;
   }
 
-  // Whether every stamp is old enough to trust: file times tick coarsely
-  // (every few milliseconds), so a file written again within the tick of
-  // the look that took its stamp keeps it. A stamp under a second old
-  // counts as a change at each look.
-  static bool settled(const std::vector<Stamp>& stamps) {
-    constexpr std::int64_t kSettled = 1'000'000'000;
-    const std::int64_t now =
+  // Whether every stamp is old enough to trust (see settled()).
+  static bool settled(const std::vector<std::optional<FileStamp>>& stamps) {
+    const long long now =
         std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::system_clock::now().time_since_epoch())
             .count();
-    return std::all_of(stamps.begin(), stamps.end(), [now](const Stamp& s) {
-      return !s.there ||
-             (now - s.modified > kSettled && now - s.changed > kSettled);
-    });
+    return std::all_of(stamps.begin(), stamps.end(),
+                       [now](const std::optional<FileStamp>& stamp) {
+                         return !stamp || platform::settled(*stamp, now);
+                       });
   }
 
   // The stamps of every folder on the way to the files looked at, as the
@@ -457,8 +440,8 @@ class HostChangeWaiter final : public ChangeWaiter {
   // of them has the files walked to again, so that a folder of many
   // entries is listed (for a name in another letter case) once for each
   // change, not at every look.
-  std::vector<Stamp> stamps_now() const {
-    std::vector<Stamp> stamps;
+  std::vector<std::optional<FileStamp>> stamps_now() const {
+    std::vector<std::optional<FileStamp>> stamps;
     for (const PassedName& step : looked_at_) {
       const int folder = step.folder->get();
       struct stat info {};
@@ -510,7 +493,7 @@ class HostChangeWaiter final : public ChangeWaiter {
   // a second old as it was taken, the file may have changed in its tick
   // after the caller read it: the next look then counts as a change,
   // however old the stamp is by then.
-  void take_stamps(std::vector<Stamp> stamps) {
+  void take_stamps(std::vector<std::optional<FileStamp>> stamps) {
     stamps_settled_ = settled(stamps);
     stamps_ = std::move(stamps);
   }
@@ -536,7 +519,7 @@ class HostChangeWaiter final : public ChangeWaiter {
   // Polling (or falling back): each name the walks to the files looked
   // at passed, and their stamps at the last look.
   std::vector<PassedName> looked_at_;
-  std::vector<Stamp> stamps_;
+  std::vector<std::optional<FileStamp>> stamps_;
   // Whether every one of them was a second old as it was taken.
   bool stamps_settled_ = true;
   // The caller's own renames into place, in small letters, for the next

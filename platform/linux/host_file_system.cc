@@ -29,17 +29,6 @@ FileError problem(FileProblem kind, std::string path) {
   return {kind, std::move(path)};
 }
 
-FileStamp stamp_of(const struct stat& info) {
-  return {static_cast<unsigned long long>(info.st_dev),
-          static_cast<unsigned long long>(info.st_ino),
-          static_cast<unsigned long long>(info.st_size),
-          static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL +
-              info.st_mtim.tv_nsec,
-          info.st_uid,
-          info.st_gid,
-          info.st_mode};
-}
-
 class HostInputFile final : public InputFile {
  public:
   HostInputFile(Descriptor fd, std::string path, std::string user)
@@ -104,8 +93,6 @@ class HostOutputFile final : public OutputFile {
 
   std::optional<FileError> commit() override {
     const int synced = fsync(work_.fd.get()) == 0 ? 0 : errno;
-    struct stat info {};
-    const bool stamped = fstat(work_.fd.get(), &info) == 0;
     // The lock goes with the file's open description, which a second
     // descriptor keeps until the rename is done; closing the first still
     // says whether the data reached the disk.
@@ -123,7 +110,10 @@ class HostOutputFile final : public OutputFile {
       return failure(errno);
     }
     committed_ = true;
-    if (stamped) stamp_ = stamp_of(info);
+    // Taken after the rename, which changes the file's change time, from
+    // the file itself rather than from its name.
+    struct stat info {};
+    if (fstat(lock.get(), &info) == 0) stamp_ = stamp_of(info);
     return std::nullopt;
   }
 
@@ -475,6 +465,19 @@ Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
   return remove_found(
       resolve_path(path, rules_for(access_, false, NameMatching::kAnyCase)),
       access_.user);
+}
+
+FileStamp stamp_of(const struct stat& info) {
+  return {static_cast<unsigned long long>(info.st_dev),
+          static_cast<unsigned long long>(info.st_ino),
+          static_cast<unsigned long long>(info.st_size),
+          static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL +
+              info.st_mtim.tv_nsec,
+          info.st_uid,
+          info.st_gid,
+          info.st_mode,
+          static_cast<long long>(info.st_ctim.tv_sec) * 1'000'000'000LL +
+              info.st_ctim.tv_nsec};
 }
 
 bool way_closed_to_the_user(const FileError& failure) {

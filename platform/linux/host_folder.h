@@ -4,6 +4,8 @@
 // rights are used.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "platform/board_user.h"
@@ -24,5 +26,8 @@ std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
 // The folder `folder` opened, where it is one of this layer's and could be
 // opened; nothing otherwise.
 const OpenFolder* opened_folder(const Folder& folder);
+
+// The stamp of what `info` is the status of.
+FileStamp stamp_of(const struct stat& info);
 
 }  // namespace vemo::platform
