@@ -139,26 +139,25 @@ StandIn stand_in(int folder, const std::string& name) {
   return found;
 }
 
-// An errno-like result of open_step: more than one long name could stand
-// behind the short name asked for.
-constexpr int kShortNameAmbiguous = -1;
-
 // How open_step looks a name up, and what it says of it.
 struct Lookup {
   Reach how = Reach::kOpen;
   NameMatching matching = NameMatching::kAnyCase;
   // Where a short name of DOSBox's is taken for a long one, said here.
   std::vector<std::string>* taken = nullptr;
-  // The long names that could stand behind an ambiguous short name.
-  std::string rivals;
+  // The user whose rights are in use, whom a refusal names.
+  const std::string& user;
 };
 
 // Reaches `step` in `folder` as `lookup` says, its status into `info`. In
 // any letter case, or the long name behind a short name of DOSBox's, the
-// name found then goes into `step` and `shown`. Returns 0, an errno
-// value, or kShortNameAmbiguous.
-int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
-              struct stat& info, Lookup& lookup) {
+// name found then goes into `step` and `shown`. Nothing where it was
+// reached; otherwise why not, said of `shown`: kNoSuchFile where the name
+// is missing, and kShortNameAmbiguous (the long names that could stand
+// behind it in `holder`) where more than one long name could.
+std::optional<FileError> open_step(int folder, Step& step, std::string& shown,
+                                   Descriptor& object, struct stat& info,
+                                   const Lookup& lookup) {
   const Reach how = lookup.how;
   const auto reach = [&](const char* name) {
     if (how == Reach::kLookAt) {
@@ -167,19 +166,23 @@ int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
     object = Descriptor(openat(folder, name, kStepFlags));
     return object.is_open() && fstat(object.get(), &info) == 0;
   };
-  if (reach(step.name.c_str())) return 0;
+  const auto failure = [&](int error) {
+    return file_error(error, shown, lookup.user);
+  };
+  if (reach(step.name.c_str())) return std::nullopt;
   const int error = errno;
   if (error != ENOENT || is_dot_name(step.name) ||
       lookup.matching == NameMatching::kAsWritten) {
-    return error;
+    return failure(error);
   }
   StandIn found = stand_in(folder, step.name);
   if (!found.rivals.empty()) {
-    lookup.rivals = std::move(found.rivals);
-    return kShortNameAmbiguous;
+    FileError ambiguous{FileProblem::kShortNameAmbiguous, shown};
+    ambiguous.holder = std::move(found.rivals);
+    return ambiguous;
   }
-  if (found.entry.empty()) return ENOENT;
-  if (!reach(found.entry.c_str())) return errno;
+  if (found.entry.empty()) return failure(ENOENT);
+  if (!reach(found.entry.c_str())) return failure(errno);
   if (step.shown_at != std::string::npos) {
     if (found.short_name && lookup.taken != nullptr) {
       lookup.taken->push_back(
@@ -189,7 +192,7 @@ int open_step(int folder, Step& step, std::string& shown, Descriptor& object,
     shown.replace(step.shown_at, step.name.size(), found.entry);
   }
   step.name = std::move(found.entry);
-  return 0;
+  return std::nullopt;
 }
 
 // The target of the link `name` in `folder` (or, with an empty name, of
@@ -385,32 +388,34 @@ Expected<Resolved, FileError> Walk::on() {
     // Choosing whose rights to use, the object itself is judged.
     const bool look_only = last && rules.last == Reach::kLookAt &&
                            rules.trust != Trust::kRootsLinks;
-    Lookup lookup{look_only ? Reach::kLookAt : Reach::kOpen,
-                  last ? rules.last_name : NameMatching::kAnyCase,
-                  rules.short_names_taken, ""};
-    const int failed =
-        open_step(folder->get(), step, shown, object, info, lookup);
-    if (failed == kShortNameAmbiguous) {
-      FileError ambiguous{FileProblem::kShortNameAmbiguous, shown, at()};
-      ambiguous.holder = std::move(lookup.rivals);
-      return unexpected(std::move(ambiguous));
-    }
-    if (keeps == Keeps::kPassedNames && (failed == 0 || failed == ENOENT)) {
+    const Lookup lookup{look_only ? Reach::kLookAt : Reach::kOpen,
+                        last ? rules.last_name : NameMatching::kAnyCase,
+                        rules.short_names_taken, rules.user};
+    auto failed = open_step(folder->get(), step, shown, object, info, lookup);
+    const bool missing = failed && failed->problem == FileProblem::kNoSuchFile;
+    if (keeps == Keeps::kPassedNames && (!failed || missing)) {
       using Found = PassedName::Found;
       passed.push_back({folder, walked_path, step.name,
-                        failed != 0             ? Found::kMissing
+                        missing                 ? Found::kMissing
                         : S_ISLNK(info.st_mode) ? Found::kLink
                         : S_ISDIR(info.st_mode) ? Found::kFolder
                                                 : Found::kOther,
                         last});
     }
-    if (failed == ENOENT) {
+    if (missing) {
       if (last || rules.stop_at_missing) {
         return result(std::move(step), Descriptor(), std::nullopt);
       }
       return unexpected(FileError{FileProblem::kFolderMissing, shown, at()});
     }
-    if (failed != 0) return unexpected(refusal(failed));
+    if (failed) {
+      // A short name that stands for more than one long name is said with
+      // the way to it.
+      if (failed->problem == FileProblem::kShortNameAmbiguous) {
+        failed->at = at();
+      }
+      return unexpected(std::move(*failed));
+    }
     // A folder on the way is walked into; anything else is only passed.
     const Use use = !last && S_ISDIR(info.st_mode) ? Use::kEntered : Use::kMet;
     if (auto why = refused(object.get(), info, use)) {
@@ -477,12 +482,14 @@ std::optional<Resolved> walk_by_kernel(const std::string& path,
   Step step{path.substr(name_at), name_at};
   Descriptor object;
   struct stat info {};
-  Lookup lookup{rules.last, rules.last_name, rules.short_names_taken, ""};
-  const int failed =
+  const Lookup lookup{rules.last, rules.last_name, rules.short_names_taken,
+                      rules.user};
+  const auto failed =
       open_step(walk.folder->get(), step, walk.shown, object, info, lookup);
-  if (failed == ENOENT)
+  if (failed && failed->problem == FileProblem::kNoSuchFile) {
     return walk.result(std::move(step), Descriptor(), std::nullopt);
-  if (failed != 0 || (S_ISLNK(info.st_mode) && rules.follow_last_link)) {
+  }
+  if (failed || (S_ISLNK(info.st_mode) && rules.follow_last_link)) {
     return std::nullopt;
   }
   return walk.result(std::move(step), std::move(object), info);
