@@ -546,14 +546,25 @@ TEST(Watch, PollingForFileSystemsWithoutEvents) {
 // for tests that count what it does rather than time it.
 class TracedWatcher {
  public:
+  // `inject`, where given, is an strace inject= rule for those calls.
   TracedWatcher(const std::vector<std::string>& args, const Board& board,
-                const std::string& calls)
+                const std::string& calls, const std::string& inject = "")
       : watcher_(args, environment(board), false, std::nullopt,
-                 {"/usr/bin/strace", "-f", "-qq", "-e", "trace=" + calls, "-o",
-                  dir_ / "trace"}) {}
+                 strace_words(calls, inject, dir_ / "trace")) {}
 
   static bool available() { return fs::exists("/usr/bin/strace"); }
 
+ private:
+  static std::vector<std::string> strace_words(const std::string& calls,
+                                               const std::string& inject,
+                                               const std::string& trace) {
+    std::vector<std::string> words = {"/usr/bin/strace", "-f", "-qq", "-e",
+                                      "trace=" + calls,  "-o", trace};
+    if (!inject.empty()) words.insert(words.end(), {"-e", "inject=" + inject});
+    return words;
+  }
+
+ public:
   // How many recorded calls hold `text`.
   std::size_t calls_with(const std::string& text) const {
     std::istringstream lines(read_file(dir_ / "trace"));
@@ -659,6 +670,22 @@ TEST(Watch, AScreenRemovedInALoopIsPutBackOnceASecond) {
   EXPECT_NE(log.find("NETADDR1.ANS (put back: NETADDR1.ANS removed by hand)"),
             std::string::npos)
       << log;
+  EXPECT_EQ(watcher.stop(), 0) << watcher.log();
+}
+
+// A change made after the first read but before the first watches stand
+// is seen no other way than by reading again once they stand: the first
+// watch is held back a second, and the change made meanwhile.
+TEST(Watch, AChangeBeforeTheFirstWatchesStandIsRead) {
+  if (!TracedWatcher::available()) GTEST_SKIP() << "needs strace";
+  const Board board;
+  TracedWatcher watcher({"@abc.de"}, board, "inotify_add_watch",
+                        "inotify_add_watch:delay_enter=1000000:when=1");
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }))
+      << watcher.log();
+  write_record_in_place(board.dir, 2, {"Late Caller", ""});
+  EXPECT_TRUE(eventually([&] { return shows(board, 2, "late.caller@abc.de"); }))
+      << watcher.log();
   EXPECT_EQ(watcher.stop(), 0) << watcher.log();
 }
 
