@@ -17,6 +17,11 @@
 //   CRIT,FN,N,CODE,NAME   at that call, a critical error: INT 24h with DI
 //                         = CODE (0: a write-protected disk), and the call
 //                         fails as DOS fails it when the handler says so
+//   PROFILE,DIVISOR       no call touched; the timer's 1,193,182 Hz
+//                         divided by DIVISOR, each tick counting where in
+//                         its code the program was (bench/dos_profile.sh):
+//                         "profile OFFSET COUNT" lines in LOG, one for each
+//                         16 bytes of code
 // Writes to handles 0 to 4 (the console, standard output) never match.
 #include <cstdint>
 #include <string>
@@ -109,6 +114,52 @@ hook21_fail:
         .globl hook_old_vector
 hook_old_vector:
         .word 0, 0
+
+        .globl hook08_entry
+hook08_entry:
+        push %ax
+        push %bx
+        push %bp
+        push %ds
+        mov %sp, %bp
+        mov %cs:vemo_data_segment, %ax
+        mov %ax, %ds
+        mov 10(%bp), %ax
+        mov %cs, %bx
+        cmp %bx, %ax
+        je 1f
+        mov 8(%bp), %bx
+        shr $4, %bx
+        shl $1, %bx
+        incw profile_counts(%bx)
+        jmp 2f
+1:
+        incw profile_own
+2:
+        mov %cs:profile_divisor_cs, %ax
+        add %ax, %cs:profile_ticks_cs
+        jc 3f
+        mov $0x20, %al
+        out %al, $0x20
+        pop %ds
+        pop %bp
+        pop %bx
+        pop %ax
+        iret
+3:
+        pop %ds
+        pop %bp
+        pop %bx
+        pop %ax
+        ljmp *%cs:hook08_old_vector
+        .globl hook08_old_vector
+hook08_old_vector:
+        .word 0, 0
+        .globl profile_divisor_cs
+profile_divisor_cs:
+        .word 0
+profile_ticks_cs:
+        .word 0
 hook_action_cs:
         .word 0
 hook_error_cs:
@@ -125,6 +176,11 @@ exec_saved_sp:
 extern "C" {
 void hook21_entry();
 extern std::uint16_t hook_old_vector[2];
+// The sampler: the program's ticks in each 16 bytes of its code, and the
+// ticks that came while this program ran.
+void hook08_entry();
+std::uint16_t profile_counts[4096];
+std::uint16_t profile_own = 0;
 }
 
 namespace {
@@ -276,9 +332,16 @@ unsigned from_decimal(std::string_view text) {
   return value;
 }
 
+// The timer's divisor while profiling; 0 where the rule is another.
+std::uint16_t profile_divisor = 0;
+
 bool parse_rule(std::string_view text) {
   if (text == "-") return true;
   const std::vector<std::string> parts = split(text, ',');
+  if (parts.size() == 2 && parts[0] == "PROFILE") {
+    profile_divisor = static_cast<std::uint16_t>(from_decimal(parts[1]));
+    return profile_divisor > 0;
+  }
   if (parts.size() < 4) return false;
   if (parts[0] == "FAIL" && parts.size() == 5) {
     rule.action = kFail;
@@ -377,15 +440,90 @@ std::uint16_t exec(const char* program, ExecBlock* block) {
   return carry ? static_cast<std::uint16_t>(ax) : 0;
 }
 
-void set_vector_21(std::uint16_t offset, std::uint16_t segment) {
+void set_vector(std::uint8_t number, std::uint16_t offset,
+                std::uint16_t segment) {
   asm volatile(
       "pushw %%ds\n\t"
       "movw %w1, %%ds\n\t"
       "int $0x21\n\t"
       "popw %%ds"
       :
-      : "a"(0x2521), "r"(segment), "d"(static_cast<std::uint32_t>(offset))
+      : "a"(0x2500 | number), "r"(segment),
+        "d"(static_cast<std::uint32_t>(offset))
       : "memory", "cc");
+}
+void set_vector_21(std::uint16_t offset, std::uint16_t segment) {
+  set_vector(0x21, offset, segment);
+}
+
+// Interrupt vector `number` as DOS has it.
+void get_vector(std::uint8_t number, std::uint16_t& offset,
+                std::uint16_t& segment) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "int $0x21\n\t"
+      "movw %%es, %w1\n\t"
+      "popw %%es"
+      : "=b"(offset), "=r"(segment)
+      : "a"(0x3500 | number)
+      : "memory", "cc");
+}
+
+// The timer's channel 0 set to divide its 1,193,182 Hz by `divisor` (0:
+// by 65,536, the BIOS's 18.2 ticks a second).
+void set_timer(std::uint16_t divisor) {
+  asm volatile(
+      "cli\n\t"
+      "movb $0x36, %%al\n\t"
+      "outb %%al, $0x43\n\t"
+      "movw %w0, %%ax\n\t"
+      "outb %%al, $0x40\n\t"
+      "movb %%ah, %%al\n\t"
+      "outb %%al, $0x40\n\t"
+      "sti"
+      :
+      : "r"(divisor)
+      : "eax", "memory");
+}
+
+// Counts the ticks of the program's run, each where it came (see
+// hook08_entry), the timer running `divisor` times as fast; the BIOS's
+// own handler still gets its 18.2 ticks a second, which DOS keeps time by.
+void start_profile(std::uint16_t divisor, std::uint16_t code_segment,
+                   std::uint16_t& old_offset, std::uint16_t& old_segment) {
+  get_vector(0x08, old_offset, old_segment);
+  asm volatile(
+      "movw %w0, %%cs:hook08_old_vector\n\t"
+      "movw %w1, %%cs:hook08_old_vector+2\n\t"
+      "movw %w2, %%cs:profile_divisor_cs"
+      :
+      : "r"(old_offset), "r"(old_segment), "r"(divisor)
+      : "memory");
+  set_vector(0x08,
+             static_cast<std::uint16_t>(
+                 reinterpret_cast<std::uintptr_t>(&hook08_entry)),
+             code_segment);
+  set_timer(divisor);
+}
+
+// Ends the count: the timer and the vector as they were.
+void end_profile(std::uint16_t old_offset, std::uint16_t old_segment) {
+  set_timer(0);
+  set_vector(0x08, old_offset, old_segment);
+}
+
+// Writes the counts to `log`, a line at a time: there are too many for
+// the heap to hold them all at once.
+void write_profile(std::uint16_t log) {
+  const auto line = [log](const std::string& text) {
+    write_file(log, text.data(), static_cast<std::uint16_t>(text.size()));
+  };
+  for (unsigned i = 0; i < 4096; ++i) {
+    if (profile_counts[i] == 0) continue;
+    line("profile " + std::to_string(i * 16) + " " +
+         std::to_string(profile_counts[i]) + "\r\n");
+  }
+  line("profile own " + std::to_string(profile_own) + "\r\n");
 }
 
 }  // namespace
@@ -440,9 +578,14 @@ int main(int argc, char** argv) {
   set_vector_21(static_cast<std::uint16_t>(
                     reinterpret_cast<std::uintptr_t>(&hook21_entry)),
                 code_segment);
+  std::uint16_t timer_offset = 0, timer_segment = 0;
+  if (profile_divisor != 0) {
+    start_profile(profile_divisor, code_segment, timer_offset, timer_segment);
+  }
   watching = true;
   const std::uint16_t failed = exec(argv[4], &block);
   watching = false;
+  if (profile_divisor != 0) end_profile(timer_offset, timer_segment);
   set_vector_21(old_offset, old_segment);
 
   std::uint16_t ended = 0;
@@ -457,6 +600,7 @@ int main(int argc, char** argv) {
   if (made) {
     write_file(made.ax, log_text.data(),
                static_cast<std::uint16_t>(log_text.size()));
+    if (profile_divisor != 0) write_profile(made.ax);
     close_file(made.ax);
   }
   return failed != 0 ? 253 : (ended & 0xFF);

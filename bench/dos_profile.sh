@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Where VEMO.EXE's time goes, counted rather than guessed: in DOSBox at
+# cycles=fixed 3000 (roughly an early 386, where time is the instructions
+# run), HOOK21.EXE runs VEMO.EXE for the sample board's node 1 with its
+# colour file, RUNS times, with the timer's 1,193,182 Hz divided by
+# DIVISOR (about 4 kHz, in place of the BIOS's 18.2 ticks a second) and
+# each tick counted where in VEMO.EXE's code it came. The counts are summed by function (nm on
+# VEMO.ELF: link-time optimisation folds much into its callers) and the
+# busiest printed first, then the file calls of one run beside FLOOR.EXE's
+# (bench/dos/file_floor.cc). A tick that comes during a DOS call counts
+# where the call returns.
+#
+#   bench/dos_profile.sh                  (after building the dos preset)
+#   RUNS=100 TOP=40 bench/dos_profile.sh
+#
+# Not part of the tests: it passes or fails nothing, it reports.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${VEMO_DOS_BUILD:-$here/../build-dos}"
+runs="${RUNS:-50}"
+top="${TOP:-30}"
+# About 4 kHz: a tick every 750 cycles, of which the count takes a few.
+divisor="${DIVISOR:-300}"
+command -v dosbox >/dev/null || { echo "bench: dosbox is needed" >&2; exit 1; }
+[ -f "$build/HOOK21.EXE" ] || { echo "bench: build the dos preset first" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp -r "$here/../sample/c" "$work/c"
+cp "$build/VEMO.EXE" "$build/FLOOR.EXE" "$build/HOOK21.EXE" "$work/c/"
+printf 'RA=C:\\RA\0\0' >"$work/c/ENV.BIN"
+printf ' 1 @bbs.example.org /CC:\\RA\\VEMO.COL' >"$work/c/VEMO.TL"
+printf ' ' >"$work/c/FLOOR.TL"
+{
+  printf '@ECHO OFF\r\n'
+  for i in $(seq "$runs"); do
+    printf 'HOOK21.EXE C:\\P%d.LOG C:\\ENV.BIN PROFILE,%d C:\\VEMO.EXE @C:\\VEMO.TL > NUL\r\n' \
+      "$i" "$divisor"
+  done
+  printf 'HOOK21.EXE C:\\V.LOG C:\\ENV.BIN - C:\\VEMO.EXE @C:\\VEMO.TL > NUL\r\n'
+  printf 'HOOK21.EXE C:\\F.LOG C:\\ENV.BIN - C:\\FLOOR.EXE @C:\\FLOOR.TL > NUL\r\n'
+} >"$work/c/RUN.BAT"
+printf '[sdl]\noutput=surface\n[cpu]\ncycles=fixed 3000\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\nmount c %s\nc:\ncall RUN.BAT\nexit\n' \
+  "$work/c" >"$work/dosbox.conf"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \
+  -noconsole >/dev/null 2>&1
+
+# Each tick's 16 bytes of code to the function that holds them.
+nm -n -S -C "$build/VEMO.ELF" | awk '$3 ~ /^[tTwW]$/' >"$work/symbols"
+cat "$work"/c/P*.LOG | tr -d '\r' | awk '$1 == "profile" && $2 != "own"' |
+  awk -v symbols="$work/symbols" -v runs="$runs" -v divisor="$divisor" '
+    function hex(text,    i, v) {
+      v = 0
+      for (i = 1; i <= length(text); i++) {
+        v = v * 16 + index("0123456789abcdef", tolower(substr(text, i, 1))) - 1
+      }
+      return v
+    }
+    BEGIN {
+      while ((getline line < symbols) > 0) {
+        split(line, field, " ")
+        start[++n] = hex(field[1])
+        sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", line)
+        name[n] = substr(line, 1, 100)
+      }
+    }
+    function owner(at,    lo, hi, mid) {
+      lo = 1; hi = n
+      while (lo < hi) {
+        mid = int((lo + hi + 1) / 2)
+        if (start[mid] <= at) lo = mid; else hi = mid - 1
+      }
+      return start[lo] <= at ? name[lo] : "?"
+    }
+    { ticks[owner($2 + 8)] += $3; total += $3 }
+    END {
+      printf "%d ticks in %d runs, about %d cycles a run\n", total, runs,
+        total * divisor * 3000000 / 1193182 / runs
+      for (function_name in ticks) {
+        printf "%7d %5.1f%%  %s\n", ticks[function_name],
+          100 * ticks[function_name] / total, function_name
+      }
+    }' >"$work/profile"
+head -n 1 "$work/profile"
+tail -n +2 "$work/profile" | sort -rn | head -n "$top"
+
+printf '\n%-30s %10s %10s\n' "file calls of one run" VEMO.EXE FLOOR.EXE
+calls() { tr -d '\r' <"$1" | awk '$1 != "exit" { print $1 }' | sort | uniq -c; }
+join -1 2 -2 2 -a 1 -a 2 -e 0 -o 0,1.1,2.1 \
+  <(calls "$work/c/V.LOG" | sort -k2) <(calls "$work/c/F.LOG" | sort -k2) |
+  while read -r function vemo floor; do
+    printf '%-30s %10s %10s\n' "function ${function}h" "$vemo" "$floor"
+  done
