@@ -267,6 +267,14 @@ std::string child_path(const std::string& folder, std::string_view name) {
   return path.append(name);
 }
 
+// What a walk found at a name, by its status `info`.
+PassedName::Found found_as(const struct stat& info) {
+  using Found = PassedName::Found;
+  return S_ISLNK(info.st_mode)   ? Found::kLink
+         : S_ISDIR(info.st_mode) ? Found::kFolder
+                                 : Found::kOther;
+}
+
 // A walk in the manner of chase(): the folder it is in, what is left to
 // walk, and what was walked (the shown path up to `shown_end`).
 struct Walk {
@@ -304,6 +312,14 @@ struct Walk {
   // first time only: one walk then tells both whose folder it is and
   // whether root could keep its rights in it. The reason is named only if
   // it is needed, as it names an owner or group from the account files.
+  // Where the walk keeps the names it passes, `name`, as it was found in
+  // the folder it is in.
+  void keep_passed(const std::string& name, PassedName::Found found,
+                   bool last) {
+    if (keeps == Keeps::kPassedNames) {
+      passed.push_back({folder, walked_path, name, found, last});
+    }
+  }
   void note_roots_only(int fd, const struct stat& info) {
     if (rules.trust != Trust::kRootsLinks || roots_only) return;
     const Use use = S_ISDIR(info.st_mode) ? Use::kEntered : Use::kMet;
@@ -393,14 +409,9 @@ Expected<Resolved, FileError> Walk::on() {
                         rules.short_names_taken, rules.user};
     auto failed = open_step(folder->get(), step, shown, object, info, lookup);
     const bool missing = failed && failed->problem == FileProblem::kNoSuchFile;
-    if (keeps == Keeps::kPassedNames && (!failed || missing)) {
-      using Found = PassedName::Found;
-      passed.push_back({folder, walked_path, step.name,
-                        missing                 ? Found::kMissing
-                        : S_ISLNK(info.st_mode) ? Found::kLink
-                        : S_ISDIR(info.st_mode) ? Found::kFolder
-                                                : Found::kOther,
-                        last});
+    if (!failed || missing) {
+      keep_passed(step.name,
+                  missing ? PassedName::Found::kMissing : found_as(info), last);
     }
     if (missing) {
       if (last || rules.stop_at_missing) {
