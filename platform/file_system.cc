@@ -78,7 +78,7 @@ Expected<std::string, FileError> read_prefix(FileSystem& files,
                                              const std::string& path,
                                              std::size_t max_bytes) {
   auto file = files.open_for_reading(path);
-  if (!file) return unexpected(file.error());
+  if (!file) return unexpected(std::move(file).error());
   return read_start(**file, max_bytes);
 }
 
@@ -86,7 +86,7 @@ Expected<std::string, FileError> read_prefix(Folder& folder,
                                              std::string_view name,
                                              std::size_t max_bytes) {
   auto file = folder.open_for_reading(name);
-  if (!file) return unexpected(file.error());
+  if (!file) return unexpected(std::move(file).error());
   return read_start(**file, max_bytes);
 }
 

@@ -279,16 +279,17 @@ std::optional<Note> remove_earlier(platform::Folder& text_folder,
 }
 
 // The same for the plain text `name`, only where vemo wrote it (its frame
-// and heading): a run without "/ASC" must not leave the previous caller's
-// addresses to every caller without ANSI, but a file the sysop made by
-// hand is theirs.
+// and heading), in the folder whose DOS path is `folder_dos_path`: a run
+// without "/ASC" must not leave the previous caller's addresses to every
+// caller without ANSI, but a file the sysop made by hand is theirs. Its
+// DOS path is made only where it is removed: most runs find none.
 std::optional<Note> remove_own_plain_text(platform::Folder& text_folder,
                                           const std::string& name,
-                                          const std::string& dos_path) {
+                                          std::string_view folder_dos_path) {
   const auto bytes =
       platform::read_prefix(text_folder, name, kMostPlainScreenBytes + 1);
   if (!bytes || !is_plain_screen(*bytes)) return std::nullopt;
-  return remove_earlier(text_folder, name, dos_path);
+  return remove_earlier(text_folder, name, path_in(folder_dos_path, name));
 }
 
 }  // namespace
@@ -331,10 +332,11 @@ std::vector<Note> remove_earlier_screens(platform::Folder* text_folder,
   for (const auto& file : files) {
     if (!file.remove) continue;
     const std::string name = screen_name(request.node_number, file.extension);
-    const std::string dos_path = path_in(folder.dos_path, name);
-    if (auto note = file.only_vemos
-                        ? remove_own_plain_text(*text_folder, name, dos_path)
-                        : remove_earlier(*text_folder, name, dos_path)) {
+    if (auto note =
+            file.only_vemos
+                ? remove_own_plain_text(*text_folder, name, folder.dos_path)
+                : remove_earlier(*text_folder, name,
+                                 path_in(folder.dos_path, name))) {
       notes.push_back(std::move(*note));
     }
   }
@@ -347,9 +349,8 @@ std::optional<Note> remove_plain_text_left_behind(
   if (request.plain_text || folder.problem || text_folder == nullptr) {
     return std::nullopt;
   }
-  const int node = request.node_number;
-  return remove_own_plain_text(*text_folder, screen_name(node, ".ASC"),
-                               screen_path(folder.dos_path, node, ".ASC"));
+  return remove_own_plain_text(
+      *text_folder, screen_name(request.node_number, ".ASC"), folder.dos_path);
 }
 
 }  // namespace vemo::screen
