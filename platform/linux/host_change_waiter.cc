@@ -402,11 +402,10 @@ class HostChangeWaiter final : public ChangeWaiter {
     return relevance;
   }
 
-  // What tells one state of a path from another without reading it: its
-  // inode, size and times, or that nothing is there.
-  // What a stamp tells: which object it is and whose, for a folder on the
-  // way, as files coming and going in it (in /tmp, say) change nothing on
-  // the way; or its size and times as well.
+  // A path's state, told without reading it, is its FileStamp, or nothing
+  // where nothing is there. What a stamp tells: which object it is and
+  // whose, for a folder on the way, as files coming and going in it (in
+  // /tmp, say) change nothing on the way; or its size and times as well.
   enum class Telling { kWhichAndWhose, kEverything };
 
   // The stamp of what a call that gave `result` found, telling `what`;

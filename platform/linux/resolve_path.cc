@@ -308,10 +308,6 @@ struct Walk {
     return platform::refusal(distrust(rules.trust, fd, info, use, folder_owner),
                              shown, at());
   }
-  // Under kRootsLinks, notes what kRootsOnly would refuse of `info`, the
-  // first time only: one walk then tells both whose folder it is and
-  // whether root could keep its rights in it. The reason is named only if
-  // it is needed, as it names an owner or group from the account files.
   // Where the walk keeps the names it passes, `name`, as it was found in
   // the folder it is in.
   void keep_passed(const std::string& name, PassedName::Found found,
@@ -320,6 +316,10 @@ struct Walk {
       passed.push_back({folder, walked_path, name, found, last});
     }
   }
+  // Under kRootsLinks, notes what kRootsOnly would refuse of `info`, the
+  // first time only: one walk then tells both whose folder it is and
+  // whether root could keep its rights in it. The reason is named only if
+  // it is needed, as it names an owner or group from the account files.
   void note_roots_only(int fd, const struct stat& info) {
     if (rules.trust != Trust::kRootsLinks || roots_only) return;
     const Use use = S_ISDIR(info.st_mode) ? Use::kEntered : Use::kMet;
