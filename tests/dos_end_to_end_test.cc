@@ -588,6 +588,10 @@ const std::vector<HookCase>& hook_cases() {
          .crashed_run_left = true},
         {.name = "a folder that takes no new file",
          .rule = "FAIL,5B,1,05,.AN$"},
+        // DOSBox's own answer to a create in a host folder it may not
+        // write.
+        {.name = "a read-only host folder under DOSBox",
+         .rule = "FAIL,5B,1,02,.AN$"},
     };
   }();
   return cases;
@@ -866,6 +870,15 @@ TEST(DosHooked, AWorkFileThatFailsIsNamedAsItself) {
   EXPECT_EQ(read_file(hook_text_folder(14) / "NETADDR1.AN$"),
             "half a new screen");
   EXPECT_EQ(entries(hook_text_folder(15)), std::vector<std::string>{});
+  // Not "NETADDR1.ANS - file not found", as though the screen were
+  // missing.
+  const HookRun& read_only = hook_session().runs[16];
+  EXPECT_EQ(read_only.errorlevel, "one");
+  EXPECT_TRUE(has_status_line(read_only.screen,
+                              "C:\\" + hook_board(16) +
+                                  "\\TXT\\NETADDR1.AN$ (the work file of "
+                                  "NETADDR1.ANS) - file not found..."))
+      << shown(read_only.screen);
 }
 
 // Once the new screen is in place, an earlier one that cannot be removed

@@ -364,11 +364,13 @@ HostFileSystem::create_replacement(const std::string& path) {
     made = create_work_file(temporary);
   }
   if (!made) {
-    // A folder or drive that is not there is said of the file; any other
-    // refusal (a folder that takes no new file, the name still taken) of
-    // the work file, by its own name.
-    return unexpected(nothing_there(made) ? error_for(made, path)
-                                          : work_file_error(made, temporary));
+    // A folder or drive that is not there ("path not found") is said of
+    // the file; any other refusal of the work file, by its own name: a
+    // folder that takes no new file (DOSBox says "file not found" for a
+    // read-only host folder), the name still taken.
+    return unexpected(made.error == dos::kPathNotFound
+                          ? error_for(made, path)
+                          : work_file_error(made, temporary));
   }
   return std::unique_ptr<OutputFile>(std::make_unique<DosOutputFile>(
       made.ax, temporary, path, earlier, std::move(stays)));
