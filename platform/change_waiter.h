@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/expected.h"
-#include "platform/host_file_system.h"
+#include "platform/file_system.h"
 
 namespace vemo::platform {
 
@@ -36,14 +36,15 @@ struct Watching {
 class ChangeWaiter {
  public:
   virtual ~ChangeWaiter() = default;
-  // Makes a change to any of `files` (host paths) wake wait(): written,
-  // replaced, created, deleted or its permissions changed. A path that
-  // ends in a separator stands for any name in that folder but hidden
-  // ones (the watcher's own temporary files and lock). A file whose
-  // folder does not exist yet is watched for through the nearest folder
-  // above that does, so that its creation is seen; a file reached through
-  // a link is watched where the link leads too.
-  virtual Watching watch(const std::vector<std::string>& files) = 0;
+  // Makes a change on any of `trails` wake wait(): a file at its end
+  // written, replaced, created, deleted or its permissions changed; a
+  // folder on the way moved, removed or re-pointed; a folder at the end
+  // of one (Folder::trail_of_any_name), any name in it but hidden ones
+  // (the watcher's own work files and lock). The very folders the walks
+  // judged are watched, each name as found there: a missing file or
+  // folder where the walk found it missing, so that its creation is seen,
+  // and a file reached through a link at the link and where it leads.
+  virtual Watching watch(const std::vector<Trail>& trails) = 0;
   // The caller has just renamed files into `paths` itself: the next
   // wait() takes one move into each as no change, so that the caller's
   // own screens do not wake it. Any other event on them still does.
@@ -68,8 +69,8 @@ class ChangeWaiter {
 // The host's waiter: file system events, or with `poll_milliseconds` a
 // wake-up at that interval for file systems that send no events (network
 // shares, some FUSE mounts). Blocks SIGTERM, SIGINT and SIGHUP for the
-// process, to take them in wait(). `board` lives as long as the waiter.
+// process, to take them in wait().
 Expected<std::unique_ptr<ChangeWaiter>, std::string> make_change_waiter(
-    std::optional<int> poll_milliseconds, BoardAnchor board);
+    std::optional<int> poll_milliseconds);
 
 }  // namespace vemo::platform

@@ -9,7 +9,7 @@
 
 #include "platform/board_user.h"
 #include "platform/expected.h"
-#include "platform/host_file_system.h"
+#include "platform/file_system.h"
 
 namespace vemo::platform {
 
@@ -17,9 +17,10 @@ namespace vemo::platform {
 class FolderLock {
  public:
   virtual ~FolderLock() = default;
-  // Whether the lock file at host path `folder` is still the one held: a
-  // folder or lock file put in its place since is not locked by it.
-  virtual bool guards(const std::string& folder) const = 0;
+  // Whether the lock file in `folder`, as opened now, is still the one
+  // held: a folder or lock file put in its place since is not locked by
+  // it.
+  virtual bool guards(const Folder& folder) const = 0;
 };
 
 // Why a lock was not taken, in a sentence for the log.
@@ -30,13 +31,11 @@ struct LockRefusal {
   std::string text;
 };
 
-// Takes the lock of the folder at host path `folder`: a write lock on
-// ".vemo-watch.lock" in it, made (empty) where it is missing, with the
-// rights and rules of `access`. A second watcher learns the first one's
-// process ID from the lock itself.
-// The lock file is reached from `board` where the way to it is closed to
-// the rights in use (see BoardAnchor).
+// Takes the lock of `folder`, the text folder as the watcher's own walk
+// opened it: a write lock on ".vemo-watch.lock" in it, made (empty) where
+// it is missing, with the rights and rules of `access`. A second watcher
+// learns the first one's process ID from the lock itself.
 Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
-    const std::string& folder, const BoardAccess& access, BoardAnchor board);
+    const Folder& folder, const BoardAccess& access);
 
 }  // namespace vemo::platform

@@ -23,6 +23,7 @@ class HostFileSystem final : public FileSystem {
       const std::string& path) override;
   Expected<bool, FileError> remove_file(const std::string& path) override;
   std::vector<std::string> take_notes() override;
+  std::vector<Trail> take_trails() override;
 
   // The rights in use from now on, once the process took on the board's
   // user.
@@ -38,20 +39,11 @@ struct BoardFolder {
   std::unique_ptr<Folder> folder;
 };
 
-// The board's folder as the program opened it at its start, with its host
-// path (ending in its separator): the files below it are also found from
-// that folder, where the rights in use cannot walk the way to it (a board
-// under a folder of root's alone, opened by root before it took on the
-// board's user).
-struct BoardAnchor {
-  const Folder* folder = nullptr;
-  std::string path;
-};
-
 // Whether a walk by path that failed with `failure` is one to take again
-// from the board's anchor, for a path below it: the way to the board is
-// closed to the rights in use, which the folder opened at the start does
-// not need. The watcher's reads, its watches and its lock all ask this.
+// from the board's folder as the program opened it at its start (by root,
+// before it took on the board's user), for a path below it: the way to
+// the board is closed to the rights in use, which that folder does not
+// need.
 bool way_closed_to_the_user(const FileError& failure);
 
 // Opens the board's system folder `folder` (a host path ending in its

@@ -14,8 +14,9 @@ namespace vemo::testing {
 
 class FakeChangeWaiter final : public platform::ChangeWaiter {
  public:
-  platform::Watching watch(const std::vector<std::string>& files) override {
-    watched = files;
+  platform::Watching watch(
+      const std::vector<platform::Trail>& trails) override {
+    watched = trails;
     return {};
   }
   void moved_in_by_caller(const std::vector<std::string>& paths) override {
@@ -27,7 +28,7 @@ class FakeChangeWaiter final : public platform::ChangeWaiter {
   }
   platform::Wake pause(int) override { return platform::Wake::kChange; }
 
-  std::vector<std::string> watched;
+  std::vector<platform::Trail> watched;
   std::vector<std::string> own_moves;
   // What change_waiting() answers.
   bool waiting = false;

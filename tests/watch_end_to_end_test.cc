@@ -721,6 +721,42 @@ TEST(Watch, BoardFilesInAnotherLetterCaseAreFoundWithoutListing) {
   EXPECT_EQ(watcher.stop(), 0) << watcher.log();
 }
 
+// At a change on the way (the board's folder given another mode), the
+// board's files are walked to again, and one in another letter case is
+// found by one listing. What is watched is what those walks passed: the
+// watches take no walk of their own, which would list the folder again.
+TEST(Watch, AChangeOnTheWayListsTheBoardsFolderOnceForAll) {
+  if (!TracedWatcher::available()) GTEST_SKIP() << "needs strace";
+  const Board board;
+  fs::rename(board.dir / "RA/CONFIG.RA", board.dir / "RA/config.ra");
+  TracedWatcher watcher({"@abc.de"}, board, "openat");
+  ASSERT_TRUE(eventually([&] { return shows(board, 2, "ann.lee@abc.de"); }))
+      << watcher.log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto listings = [&] {
+    return watcher.calls_with(
+        "\".\", O_RDONLY|O_NOFOLLOW|O_CLOEXEC|O_DIRECTORY");
+  };
+  const std::size_t before = listings();
+  constexpr int kChanges = 3;
+  for (int change = 0; change < kChanges; ++change) {
+    SCOPED_TRACE(change);
+    const fs::perms others = fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(
+        board.dir / "RA", others,
+        change % 2 == 0 ? fs::perm_options::remove : fs::perm_options::add);
+    const std::string caller = "Caller" + std::to_string(change);
+    write_record_in_place(board.dir, 2, {caller, ""});
+    ASSERT_TRUE(eventually([&] {
+      return shows(board, 2, "caller" + std::to_string(change) + "@abc.de");
+    })) << watcher.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_GE(listings(), before + 1);
+  EXPECT_LE(listings(), before + kChanges);
+  EXPECT_EQ(watcher.stop(), 0) << watcher.log();
+}
+
 // The watcher's own rename of a screen into place is no change to answer:
 // a caller's log-in makes it read USERON.BBS once, not once more for the
 // screen it then wrote. The reads are counted, not timed.

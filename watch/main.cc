@@ -88,7 +88,6 @@ int keep_watching(Watcher& w) {
   while (true) {
     if (folders_changed) {
       w.screens.folders_may_have_changed();
-      w.claim.folders_may_have_changed();
       // The board's folder may have been replaced or re-pointed: its files
       // are found afresh, but the rights in use were chosen once, by the
       // owner of the folder then.
@@ -98,7 +97,7 @@ int keep_watching(Watcher& w) {
         return 1;
       }
     }
-    const std::vector<std::string> interesting = w.screens.refresh();
+    const std::vector<platform::Trail> interesting = w.screens.refresh();
     if (const auto& refused = w.screens.refused()) {
       w.log.note(*refused + " - ending");
       return 1;
@@ -195,19 +194,15 @@ int main(int argc, char** argv) {
   }
   // Signals are taken from here on, so that a screen being written when
   // one comes is finished first.
-  const std::string board_path =
-      radata::folder_host_path(environment, *system_folder);
-  auto waiter = platform::make_change_waiter(command->poll_milliseconds,
-                                             {board->folder.get(), board_path});
+  auto waiter = platform::make_change_waiter(command->poll_milliseconds);
   if (!waiter) {
     log.note(waiter.error());
     return 1;
   }
-  watch::TextFolderClaim claim(board->access, log,
-                               {board->folder.get(), board_path});
+  watch::TextFolderClaim claim(board->access, log);
   watch::NodeScreens screens(
       environment, files, log, *system_folder, command->request, **waiter,
-      [&claim](const std::string& folder) { return claim.claim(folder); });
+      [&claim](const platform::Folder& folder) { return claim.claim(folder); });
   screens.serve_from(std::move(board->folder));
   log.note(command->poll_milliseconds
                ? "watching " + system_folder->dos_path + " every " +

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "driver/fatal.h"
+#include "platform/host_file_system.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
 
@@ -30,6 +31,12 @@ bool settled(const platform::FileStamp& stamp) {
 void add_paths(const std::vector<screen::ScreenFile>& files,
                std::vector<std::string>& paths) {
   for (const screen::ScreenFile& file : files) paths.push_back(file.host_path);
+}
+
+// Adds `more` to the end of `trails`.
+void append(std::vector<platform::Trail>& trails,
+            const std::vector<platform::Trail>& more) {
+  trails.insert(trails.end(), more.begin(), more.end());
 }
 
 std::string node_prefix(int node) {
@@ -83,16 +90,7 @@ NodeScreens::NodeScreens(const platform::Environment& environment,
       system_path_(radata::folder_host_path(environment, folder_)),
       request_(std::move(request)),
       claim_(std::move(claim)),
-      clock_(std::move(clock)) {
-  // The system folder itself too: RA replaced by another folder, or a link
-  // at RA pointed elsewhere, changes every file below it. The environment
-  // that maps them stays as it was at the start.
-  board_files_ = {folder_.host_path};
-  for (const std::string_view name : {"CONFIG.RA", "USERON.BBS"}) {
-    board_files_.push_back(
-        radata::file_in(environment_, folder_, name).host_path);
-  }
-}
+      clock_(std::move(clock)) {}
 
 std::optional<int> NodeScreens::milliseconds_to_retry() const {
   std::optional<int> retry;
@@ -120,8 +118,8 @@ std::optional<int> NodeScreens::milliseconds_held() const {
   return held;
 }
 
-std::vector<std::string> NodeScreens::refresh() {
-  std::vector<std::string> interesting = refresh_all();
+std::vector<platform::Trail> NodeScreens::refresh() {
+  const bool screens = refresh_all();
   log_counted_put_backs();
   // Each once: every walk to the same place takes the same name again.
   for (std::string& note : files_.take_notes()) {
@@ -139,13 +137,34 @@ std::vector<std::string> NodeScreens::refresh() {
                     : retry_interval_.count() == 0
                         ? kFirstRetry
                         : std::min(retry_interval_ * 2, kLongestRetry);
-  return interesting;
+  return trails_to_watch(screens);
 }
 
-std::vector<std::string> NodeScreens::refresh_all() {
-  std::vector<std::string> interesting = board_files_;
+std::vector<platform::Trail> NodeScreens::trails_to_watch(bool screens) {
+  std::vector<platform::Trail> trails = std::move(board_trails_);
+  // Read through the folder opened at the start, whose way the rights in
+  // use may not walk: their own walk to it is watched, as far as it went,
+  // for a change that opens the way again.
+  if (system_folder_ && system_ != system_folder_.get()) {
+    trails.push_back(system_folder_->trail());
+  }
+  if (!screens) return trails;
+  for (const NodeState& state : nodes_) append(trails, state.trails);
+  return trails;
+}
+
+bool NodeScreens::refresh_all() {
   const std::optional<radata::Board> board = read_board();
-  if (!board || !claim_text_folder(*board)) return interesting;
+  // Mapped once for every node's screen.
+  std::optional<platform::Expected<std::string, screen::ScreenFailure>> place;
+  if (board) {
+    place = screen::text_folder_host_path(environment_, board->screen_folder,
+                                          board->current_drive);
+  }
+  if (!board || !claim_text_folder(*place)) {
+    board_trails_ = files_.take_trails();
+    return false;
+  }
   if (!told_of_more_nodes_ && board->holds_record(driver::kLastNode + 1)) {
     log_.note("USERON.BBS holds records past node " +
               std::to_string(driver::kLastNode) +
@@ -160,14 +179,15 @@ std::vector<std::string> NodeScreens::refresh_all() {
     if (!board->cut_record_note.empty()) log_.note(board->cut_record_note);
     cut_record_logged_ = board->cut_record_note;
   }
-  refresh_palette(*board, interesting);
+  refresh_palette(*board);
+  board_trails_ = files_.take_trails();
   for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:
     // the last caller's addresses must not stay up for the next one.
     nodes_[node].served = nodes_[node].served || board->holds_record(node);
   }
-  refresh_screens(*board, interesting);
-  return interesting;
+  refresh_screens(*board, *place);
+  return true;
 }
 
 platform::Folder& NodeScreens::system_folder() {
@@ -214,19 +234,16 @@ std::optional<radata::Board> NodeScreens::read_board() {
   return std::move(*board);
 }
 
-bool NodeScreens::claim_text_folder(const radata::Board& board) {
-  const radata::ScreenFolder& text = board.screen_folder;
-  if (!claim_ || text.problem) return true;
-  const auto host_folder = radata::host_path_for(
-      environment_, {text.dos_path.empty() ? "\\" : text.dos_path,
-                     board.current_drive, radata::kTextFolderSetting});
-  if (!host_folder) return true;
-  refused_ = claim_(*host_folder);
+bool NodeScreens::claim_text_folder(
+    const platform::Expected<std::string, screen::ScreenFailure>& place) {
+  if (!claim_ || !place) return true;
+  text_folder(*place);
   return !refused_;
 }
 
-void NodeScreens::refresh_screens(const radata::Board& board,
-                                  std::vector<std::string>& interesting) {
+void NodeScreens::refresh_screens(
+    const radata::Board& board,
+    const platform::Expected<std::string, screen::ScreenFailure>& place) {
   // Each node's screen as vemo would write it now, made when the node is
   // first looked at: the nodes whose caller changed first, so that a
   // caller's new screen is in place soonest.
@@ -239,18 +256,14 @@ void NodeScreens::refresh_screens(const radata::Board& board,
     bool done = false;
   };
   std::array<InTurn, driver::kLastNode + 1> nodes;
-  // Mapped once for every node's screen.
-  const auto place = screen::text_folder_host_path(
-      environment_, board.screen_folder, board.current_drive);
   if (!place) text_folder_.reset();
   for (const int node : nodes_in_turn(board)) {
     InTurn& turn = nodes[node];
     request_.node_number = static_cast<std::int16_t>(node);
     turn.prepared =
         screen::prepare_address_screen(place, *palette_, request_, board);
-    turn.done =
-        refresh_node(node, *turn.prepared, board, interesting, Pass::kChanged);
-    if (*turn.prepared) add_paths((*turn.prepared)->files, interesting);
+    turn.done = refresh_node(node, *turn.prepared, board, Pass::kChanged);
+    take_trails_of(node);
   }
   // Then the screens that did not change, only checked to be still on
   // disk, one at a time while no change is waiting: a waiting change comes
@@ -265,9 +278,16 @@ void NodeScreens::refresh_screens(const radata::Board& board,
       next_check_ = node;
       break;
     }
-    refresh_node(node, *turn.prepared, board, interesting, Pass::kOnDisk);
+    refresh_node(node, *turn.prepared, board, Pass::kOnDisk);
+    take_trails_of(node);
   }
   log_failures();
+}
+
+void NodeScreens::take_trails_of(int node) {
+  std::vector<platform::Trail> trails = files_.take_trails();
+  // A node not walked to keeps the trails of its last walks.
+  if (!trails.empty()) nodes_[node].trails = std::move(trails);
 }
 
 std::vector<int> NodeScreens::nodes_in_turn(const radata::Board& board) const {
@@ -301,15 +321,13 @@ NodeScreens::board_config() {
   return config;
 }
 
-void NodeScreens::refresh_palette(const radata::Board& board,
-                                  std::vector<std::string>& interesting) {
+void NodeScreens::refresh_palette(const radata::Board& board) {
   const radata::BoardPath path{request_.colour_file_path, board.current_drive,
                                radata::kColourFileSetting};
   std::optional<platform::FileStamp> stamp;
   if (!path.dos_path.empty()) {
     if (auto host_path = radata::host_path_for(environment_, path)) {
       stamp = root().stamp(*host_path);
-      interesting.push_back(std::move(*host_path));
     }
   }
   // Unchanged since it was read: no need to read it again. Without a
@@ -401,14 +419,14 @@ bool NodeScreens::refresh_node(
     int node,
     const platform::Expected<screen::PreparedScreen, screen::ScreenFailure>&
         prepared,
-    const radata::Board& board, std::vector<std::string>& interesting,
-    Pass pass) {
+    const radata::Board& board, Pass pass) {
   const bool changed = pass == Pass::kChanged;
   request_.node_number = static_cast<std::int16_t>(node);
   NodeState& state = nodes_[node];
   if (!prepared) {
     if (changed) {
       report_failure(node, prepared.error().where_and_why);
+      state.trails.clear();
     }
     return changed;
   }
@@ -430,9 +448,8 @@ bool NodeScreens::refresh_node(
     failed_to_put(node, put.outcome.error(), board, folder);
     // Any change in the folder (space freed, a permission mended) may let
     // the screen be written: it is tried again then.
-    const std::string& screen_path = prepared->files.front().host_path;
-    interesting.push_back(
-        screen_path.substr(0, screen_path.find_last_of('/') + 1));
+    state.trails = files_.take_trails();
+    state.trails.push_back(folder.trail());
     return true;
   }
   if (!state.failure.empty()) {
@@ -522,6 +539,7 @@ platform::Folder& NodeScreens::text_folder(const std::string& host_path) {
   if (!text_folder_ || host_path != text_folder_path_) {
     text_folder_ = screen::open_text_folder(root(), host_path);
     text_folder_path_ = host_path;
+    if (claim_) refused_ = claim_(*text_folder_);
   }
   return *text_folder_;
 }

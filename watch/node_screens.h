@@ -28,11 +28,11 @@ namespace vemo::watch {
 
 class NodeScreens {
  public:
-  // Asked for the host path of the text folder at each refresh, before
-  // any screen is written into it; returns why screens may not be written
-  // there (another watcher keeps them), or nothing.
+  // Asked for the text folder each time it is opened, before any screen
+  // is written into it; returns why screens may not be written there
+  // (another watcher keeps them), or nothing.
   using FolderClaim =
-      std::function<std::optional<std::string>(const std::string& folder)>;
+      std::function<std::optional<std::string>(const platform::Folder&)>;
 
   // `request` holds the host argument and the options; its node number is
   // set for each node in turn. Every line for the log goes to `log`.
@@ -54,9 +54,10 @@ class NodeScreens {
   // The screens that changed come first; the others are looked at on disk
   // one at a time while no change is waiting, the rest at a later refresh.
   // A failure is logged (once, until it changes) and tried again at the
-  // next refresh. Returns the host paths of the files whose changes can change
-  // a screen, the screens themselves among them.
-  std::vector<std::string> refresh();
+  // next refresh. Returns the trails of the walks to the files whose
+  // changes can change a screen, the screens themselves among them, to be
+  // watched.
+  std::vector<platform::Trail> refresh();
 
   // The board's system folder as opened at the start, by root before it
   // took on the board's user: read through where the way to the folder
@@ -111,17 +112,26 @@ class NodeScreens {
   // Logs the failures kept: one line for the nodes that fail for one
   // cause ("nodes 1, 2, 3: ... NETADDR<node>.ANS ...").
   void log_failures();
-  // refresh() but for the interval of the next try.
-  std::vector<std::string> refresh_all();
+  // refresh() but for the interval of the next try and the trails: the
+  // board's in board_trails_, each node's in its state. False where no
+  // screen was looked at.
+  bool refresh_all();
+  // The trails to watch after a refresh that looked at the screens or
+  // (`screens` false) did not.
+  std::vector<platform::Trail> trails_to_watch(bool screens);
   // The board as its files are now; nothing where they cannot be read
   // (logged).
   std::optional<radata::Board> read_board();
-  // Claims the text folder of `board` before a screen is written into
-  // it; false where another watcher keeps it (see refused()).
-  bool claim_text_folder(const radata::Board& board);
-  // The passes over the nodes' screens (see refresh_node).
-  void refresh_screens(const radata::Board& board,
-                       std::vector<std::string>& interesting);
+  // Opens the text folder at `place`, where it is not held, which claims
+  // it before a screen is written into it; false where another watcher
+  // keeps it (see refused()).
+  bool claim_text_folder(
+      const platform::Expected<std::string, screen::ScreenFailure>& place);
+  // The passes over the nodes' screens (see refresh_node), into the text
+  // folder at `place`.
+  void refresh_screens(
+      const radata::Board& board,
+      const platform::Expected<std::string, screen::ScreenFailure>& place);
   // The two passes of a refresh over the nodes: the screens that differ
   // from the one last written, then, where no change is waiting, those
   // that are the same, to see that they are still on disk.
@@ -133,8 +143,9 @@ class NodeScreens {
   bool refresh_node(int node,
                     const platform::Expected<screen::PreparedScreen,
                                              screen::ScreenFailure>& prepared,
-                    const radata::Board& board,
-                    std::vector<std::string>& interesting, Pass pass);
+                    const radata::Board& board, Pass pass);
+  // Keeps the trails walked since they were last taken as `node`'s.
+  void take_trails_of(int node);
   // The nodes to look at, in turn: those whose caller is not the one
   // their screen was last written for first, then the others.
   std::vector<int> nodes_in_turn(const radata::Board& board) const;
@@ -143,8 +154,7 @@ class NodeScreens {
   // Keeps `palette_` the colour file's, read again only when the file
   // changed; its problems are logged when they differ from those last
   // logged.
-  void refresh_palette(const radata::Board& board,
-                       std::vector<std::string>& interesting);
+  void refresh_palette(const radata::Board& board);
   // What someone else did to the screen on disk (or its plain text, with
   // "/ASC") since it was last written for a node ("NETADDR1.ANS removed
   // by hand"); nothing where both are as written.
@@ -176,9 +186,9 @@ class NodeScreens {
                const screen::PutScreen& put, const radata::Board& board,
                const std::optional<std::string>& by_hand);
 
-  // The board's text folder, at `host_path`, opened when a screen is
-  // first looked at, written or removed in it, and held while it is the
-  // folder CONFIG.RA names and nothing on the way changed.
+  // The board's text folder, at `host_path`, opened (and claimed) when a
+  // refresh first needs it, and held while it is the folder CONFIG.RA
+  // names and nothing on the way changed.
   platform::Folder& text_folder(const std::string& host_path);
 
   // The board's files as reached from its system folder, once opened.
@@ -197,9 +207,10 @@ class NodeScreens {
   const radata::SystemFolder folder_;
   // Its host path as its files are reached from it.
   const std::string system_path_;
-  // The host paths of RA, CONFIG.RA and USERON.BBS, whose changes can
-  // change every screen.
-  std::vector<std::string> board_files_;
+  // The trails of the walks of the last refresh to the files whose
+  // changes can change every screen: RA, CONFIG.RA, USERON.BBS, the
+  // colour file and the text folder.
+  std::vector<platform::Trail> board_trails_;
   screen::ScreenRequest request_;
   // What is known of one node.
   struct NodeState {
@@ -209,6 +220,9 @@ class NodeScreens {
     // written or found unchanged since.
     std::optional<screen::PreparedScreen> written;
     screen::ScreenStamps stamps;
+    // The trails of the last walks to its files (or, where a screen could
+    // not be put, to the text folder, any name in it counting).
+    std::vector<platform::Trail> trails;
     // The failure last logged, and what was last said of an earlier screen
     // that could not be removed.
     std::string failure;

@@ -2,20 +2,21 @@
 
 namespace vemo::watch {
 
-std::optional<std::string> TextFolderClaim::claim(const std::string& folder) {
+std::optional<std::string> TextFolderClaim::claim(
+    const platform::Folder& folder) {
   const bool look_again = look_again_;
   look_again_ = false;
   // A text folder replaced by another under the same name is a new
-  // folder, whose lock is taken anew; one named another way (another
-  // letter case, through a link) may be the folder already locked, whose
-  // lock file must not be opened a second time: closing that descriptor
-  // would let the lock go.
-  if (lock_ && folder == locked_folder_ && !look_again) return std::nullopt;
+  // folder, whose lock is taken anew; one opened again (another letter
+  // case, through a link) may be the folder already locked, whose lock
+  // file must not be opened a second time: closing that descriptor would
+  // let the lock go.
+  if (lock_ && &folder == locked_folder_ && !look_again) return std::nullopt;
   if (lock_ && lock_->guards(folder)) {
-    locked_folder_ = folder;
+    locked_folder_ = &folder;
     return std::nullopt;
   }
-  auto taken = platform::lock_folder(folder, access_, board_);
+  auto taken = platform::lock_folder(folder, access_);
   if (!taken) {
     if (taken.error().held_by_another) return taken.error().text;
     if (taken.error().text != problem_) log_.note(taken.error().text);
@@ -23,7 +24,7 @@ std::optional<std::string> TextFolderClaim::claim(const std::string& folder) {
     return std::nullopt;
   }
   lock_ = std::move(*taken);
-  locked_folder_ = folder;
+  locked_folder_ = &folder;
   problem_.clear();
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 
 #include "driver/notes.h"
 #include "platform/board_user.h"
+#include "platform/file_system.h"
 #include "platform/folder_lock.h"
 
 namespace vemo::watch {
@@ -18,18 +19,15 @@ class TextFolderClaim {
  public:
   // Locks with the rights of `access`; says on `log` why a lock file
   // cannot be made, once until that changes.
-  // `board`, the board's folder as opened at the start, reaches the text
-  // folder where the way to it is closed to those rights.
-  TextFolderClaim(const platform::BoardAccess& access, driver::Notes& log,
-                  platform::BoardAnchor board = {})
-      : access_(access), log_(log), board_(std::move(board)) {}
+  TextFolderClaim(const platform::BoardAccess& access, driver::Notes& log)
+      : access_(access), log_(log) {}
 
-  // Claims the text folder at host path `folder` before screens are
-  // written there: why they may not be (another watcher holds it), or
-  // nothing. A lock file that cannot be made (a folder the board's user
-  // may not write) is no reason to stop: it is said, and tried again at
-  // the next claim.
-  std::optional<std::string> claim(const std::string& folder);
+  // Claims `folder`, the text folder as the watcher opened it, before
+  // screens are written there: why they may not be (another watcher holds
+  // it), or nothing. A lock file that cannot be made (a folder the board's
+  // user may not write) is no reason to stop: it is said, and tried again
+  // at the next claim.
+  std::optional<std::string> claim(const platform::Folder& folder);
 
   // A folder on the way may have changed: the next claim looks again at
   // whether the lock held still guards the folder at its place.
@@ -38,10 +36,9 @@ class TextFolderClaim {
  private:
   const platform::BoardAccess& access_;
   driver::Notes& log_;
-  platform::BoardAnchor board_;
   std::unique_ptr<platform::FolderLock> lock_;
-  // The host path the lock was last found to guard.
-  std::string locked_folder_;
+  // The folder the lock was last found to guard.
+  const platform::Folder* locked_folder_ = nullptr;
   // What was last said of a lock file that could not be made.
   std::string problem_;
   bool look_again_ = true;

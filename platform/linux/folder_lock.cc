@@ -1,5 +1,6 @@
-// Linux: a record lock on a file that the one resolver reaches, so that a
-// link planted at its name leads nowhere.
+// Linux: a record lock on a file in the text folder as the watcher's own
+// walk opened it, opened without following a link at its name, so that a
+// link planted there leads nowhere.
 #include "platform/folder_lock.h"
 
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <string_view>
 
 #include "platform/file_error.h"
 #include "platform/linux/accounts.h"
@@ -19,86 +19,69 @@
 namespace vemo::platform {
 namespace {
 
-constexpr std::string_view kLockName = ".vemo-watch.lock";
+constexpr char kLockName[] = ".vemo-watch.lock";
 
-ResolveRules lock_rules(const BoardAccess& access) {
-  ResolveRules rules;
-  rules.trust = trust_of(access);
-  rules.follow_last_link = false;
-  rules.user = access.user;
-  return rules;
+// The lock file's name in the folder `opened`, for the log.
+std::string lock_path(const OpenFolder& opened) {
+  return opened.shown + std::string(kLockName);
 }
 
-std::string lock_path(const std::string& folder) {
-  return folder + "/" + std::string(kLockName);
-}
-
-// Walks to `path`, or, where the way is closed to the rights in use and
-// the path lies below the board's folder as opened at the start, from
-// that folder.
-Expected<Resolved, FileError> resolve_lock(
-    const std::string& path, const ResolveRules& rules,
-    const std::optional<OpenFolder>& board, const std::string& board_path) {
-  auto found = resolve_path(path, rules);
-  if (found || !way_closed_to_the_user(found.error()) || !board ||
-      path.size() <= board_path.size() || !path.starts_with(board_path)) {
-    return found;
-  }
-  return resolve_at(*board, path.substr(board_path.size()), rules);
-}
-
-// The board's folder of `board`, held open, where it is one.
-std::optional<OpenFolder> opened_board(const BoardAnchor& board) {
-  if (board.folder == nullptr) return std::nullopt;
-  const OpenFolder* opened = opened_folder(*board.folder);
-  if (opened == nullptr) return std::nullopt;
-  return *opened;
+// The folder `opened`, as the log names it: without the separator after
+// it.
+std::string folder_path(const OpenFolder& opened) {
+  std::string path = opened.shown;
+  if (path.size() > 1 && path.ends_with('/')) path.pop_back();
+  return path;
 }
 
 class HeldLock final : public FolderLock {
  public:
-  HeldLock(Descriptor fd, const struct stat& info, ResolveRules rules,
-           std::optional<OpenFolder> board, std::string board_path)
-      : fd_(std::move(fd)),
-        info_(info),
-        rules_(std::move(rules)),
-        board_(std::move(board)),
-        board_path_(std::move(board_path)) {}
+  HeldLock(Descriptor fd, const struct stat& info)
+      : fd_(std::move(fd)), info_(info) {}
 
-  bool guards(const std::string& folder) const override {
-    // Looked at through O_PATH only: closing any other descriptor of the
-    // lock file would let the lock go.
-    const auto found =
-        resolve_lock(lock_path(folder), rules_, board_, board_path_);
-    return found && found->info && found->info->st_dev == info_.st_dev &&
-           found->info->st_ino == info_.st_ino;
+  bool guards(const Folder& folder) const override {
+    const OpenFolder* opened = opened_folder(folder);
+    if (opened == nullptr) return false;
+    // Looked at only: closing any other descriptor of the lock file
+    // would let the lock go.
+    struct stat found {};
+    return fstatat(opened->descriptor->get(), kLockName, &found,
+                   AT_SYMLINK_NOFOLLOW) == 0 &&
+           found.st_dev == info_.st_dev && found.st_ino == info_.st_ino;
   }
 
  private:
   // Closing the file lets the lock go.
   Descriptor fd_;
   struct stat info_;
-  ResolveRules rules_;
-  std::optional<OpenFolder> board_;
-  std::string board_path_;
 };
+
+// Why the lock of a folder that could not be opened cannot be taken.
+LockRefusal cannot_lock(const FileError& error) {
+  return LockRefusal{false, "cannot lock the text folder - " + error.path +
+                                " - " + describe(error)};
+}
 
 }  // namespace
 
 Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
-    const std::string& folder, const BoardAccess& access, BoardAnchor board) {
-  const ResolveRules rules = lock_rules(access);
-  const std::string path = lock_path(folder);
-  std::optional<OpenFolder> opened = opened_board(board);
-  auto found = resolve_lock(path, rules, opened, board.path);
-  const auto cannot = [&](const FileError& error) {
-    return unexpected(LockRefusal{false, "cannot lock the text folder - " +
-                                             error.path + " - " +
-                                             describe(error)});
+    const Folder& folder, const BoardAccess& access) {
+  const OpenFolder* opened = opened_folder(folder);
+  if (opened == nullptr) {
+    FileError failed = folder.failure() != nullptr
+                           ? *folder.failure()
+                           : FileError{FileProblem::kOther, ""};
+    if (!failed.path.ends_with('/')) failed.path += '/';
+    failed.path += kLockName;
+    return unexpected(cannot_lock(failed));
+  }
+  const Trust trust = trust_of(access);
+  const std::string path = lock_path(*opened);
+  const auto cannot = [](const FileError& error) {
+    return unexpected(cannot_lock(error));
   };
-  if (!found) return cannot(found.error());
   Descriptor fd(openat(
-      found->folder->get(), found->name.c_str(),
+      opened->descriptor->get(), kLockName,
       O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
   if (!fd.is_open()) return cannot(file_error(errno, path, access.user));
   // Judged on what was opened: a FIFO or device put at the name is no
@@ -112,8 +95,8 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
     return cannot(FileError{kind, path});
   }
   // Root locks only a file that nobody else could have changed.
-  if (auto refused = refusal(
-          distrust(rules.trust, fd.get(), info, Use::kRead, 0), path, path)) {
+  if (auto refused =
+          refusal(distrust(trust, fd.get(), info, Use::kRead, 0), path, path)) {
     return cannot(*refused);
   }
   // Judged as any board file, and more: the lock is taken on this very
@@ -146,10 +129,10 @@ Expected<std::unique_ptr<FolderLock>, LockRefusal> lock_folder(
     return unexpected(LockRefusal{
         true, "another vemo-watch (process " +
                   (known ? std::to_string(holder.l_pid) : "unknown") +
-                  ") keeps the screens in " + folder});
+                  ") keeps the screens in " + folder_path(*opened)});
   }
-  return std::unique_ptr<FolderLock>(std::make_unique<HeldLock>(
-      std::move(fd), info, rules, std::move(opened), board.path));
+  return std::unique_ptr<FolderLock>(
+      std::make_unique<HeldLock>(std::move(fd), info));
 }
 
 }  // namespace vemo::platform

@@ -93,13 +93,8 @@ std::uint32_t events_for(const Names& names) {
 
 class HostChangeWaiter final : public ChangeWaiter {
  public:
-  HostChangeWaiter(int signals, int events, std::optional<int> poll,
-                   std::optional<OpenFolder> anchor, std::string anchor_path)
-      : signals_(signals),
-        events_(events),
-        poll_(poll),
-        anchor_(std::move(anchor)),
-        anchor_path_(std::move(anchor_path)) {}
+  HostChangeWaiter(int signals, int events, std::optional<int> poll)
+      : signals_(signals), events_(events), poll_(poll) {}
   ~HostChangeWaiter() override {
     close(signals_);
     if (events_ >= 0) close(events_);
@@ -107,22 +102,21 @@ class HostChangeWaiter final : public ChangeWaiter {
   HostChangeWaiter(const HostChangeWaiter&) = delete;
   HostChangeWaiter& operator=(const HostChangeWaiter&) = delete;
 
-  Watching watch(const std::vector<std::string>& files) override {
-    std::vector<std::string> sorted = files;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  Watching watch(const std::vector<Trail>& trails) override {
+    std::vector<PassedName> steps = steps_of(trails);
     if (events_ < 0) {
-      // Polling: each look compares the files' stamps with these.
-      look_at(sorted);
+      // Polling: each look compares the stamps of the way with these.
+      look_at(std::move(steps));
       return {};
     }
-    // The same files, and nothing seen since that could have moved them,
-    // their folders or where a link leads: the watches stand. Finding
-    // every path again costs more than the rest of a change.
-    if (sorted == watched_files_ && !rewatch_ && !falling_back_) return {};
+    // The same names in the same folders, and nothing seen since that
+    // could have moved them, their folders or where a link leads: the
+    // watches stand.
+    std::vector<std::string> keys = keys_of(steps);
+    if (keys == watched_keys_ && !rewatch_ && !falling_back_) return {};
     rewatch_ = false;
     std::map<FolderId, Wanted> wanted;
-    for (const std::string& file : sorted) want_path(wanted, file);
+    for (const PassedName& step : steps) want_step(wanted, step);
     Watching watching;
     std::map<int, Watched> watched;
     falling_back_ = false;
@@ -149,8 +143,8 @@ class HostChangeWaiter final : public ChangeWaiter {
       if (!watched.contains(wd)) inotify_rm_watch(events_, wd);
     }
     watched_ = std::move(watched);
-    watched_files_ = std::move(sorted);
-    if (falling_back_) look_at(watched_files_);
+    watched_keys_ = std::move(keys);
+    if (falling_back_) look_at(std::move(steps));
     return watching;
   }
 
@@ -278,55 +272,58 @@ class HostChangeWaiter final : public ChangeWaiter {
     Names names;
   };
 
-  // Adds what a change to `file` shows in: the name of each step of the
-  // walk to it, in the folder it was looked up in; the last as the file
-  // itself (or the folder it names, or, where the walk stopped at a
-  // missing folder, that folder), the others as the way to it. A file
-  // reached through a link is watched at the link and where it leads. A
-  // path that ends in a separator stands for any name in that folder.
-  void want_path(std::map<FolderId, Wanted>& wanted,
-                 const std::string& file) const {
-    const bool any_name = file.size() > 1 && file.ends_with('/');
-    const std::vector<PassedName> passed =
-        trace(any_name ? file.substr(0, file.size() - 1) : file);
-    // Whether the path ends in a folder (the walk lists it last, unnamed).
-    const bool ends_in_folder = !passed.empty() && passed.back().name.empty();
-    for (const PassedName& step : passed) {
-      if (step.name.empty()) {
-        // The folder the walk ended in: any name in it, where asked.
-        if (any_name) want(wanted, step, "", NameKind::kFile);
-        continue;
-      }
-      using Found = PassedName::Found;
-      NameKind kind = NameKind::kWay;
-      if (step.found == Found::kMissing) {
-        // A missing folder on the way, or a missing text folder, is looked
-        // for as a folder; a missing file as the file.
-        kind = step.last && !any_name ? NameKind::kFile : NameKind::kFolder;
-      } else if (step.last) {
-        kind = ends_in_folder ? NameKind::kFolder : NameKind::kFile;
-      }
-      want(wanted, step, fold_case(step.name), kind);
+  // Every step of `trails`, in order.
+  static std::vector<PassedName> steps_of(const std::vector<Trail>& trails) {
+    std::vector<PassedName> steps;
+    for (const Trail& trail : trails) {
+      if (!trail.steps) continue;
+      const std::vector<PassedName>& names = trail.steps->names;
+      steps.insert(steps.end(), names.begin(), names.end());
     }
+    return steps;
   }
 
-  // Every name the walk to `path` looks up, in the folder it looks it up
-  // in. Where the way to the board's folder as opened at the start is
-  // closed to the rights in use, a path below it is walked from that
-  // folder as well, after what the walk from the root passed.
-  std::vector<PassedName> trace(const std::string& path) const {
-    Trace traced = trace_path(path, {});
-    if (!anchor_ || !traced.refused ||
-        !way_closed_to_the_user(*traced.refused) ||
-        path.size() <= anchor_path_.size() || !path.starts_with(anchor_path_)) {
-      return std::move(traced.passed);
+  // What tells one set of steps from another: each step's folder as
+  // walked, its name regardless of case and what was found there, each
+  // once, in order.
+  static std::vector<std::string> keys_of(
+      const std::vector<PassedName>& steps) {
+    std::vector<std::string> keys;
+    keys.reserve(steps.size());
+    for (const PassedName& step : steps) {
+      std::string key = step.folder_path;
+      key.append(1, '\0').append(fold_case(step.name)).append(1, '\0');
+      key += static_cast<char>('0' + static_cast<int>(step.found));
+      key += step.last ? 'l' : 'w';
+      keys.push_back(std::move(key));
     }
-    std::vector<PassedName> below =
-        trace_at(*anchor_, path.substr(anchor_path_.size()), {}).passed;
-    traced.passed.insert(traced.passed.end(),
-                         std::make_move_iterator(below.begin()),
-                         std::make_move_iterator(below.end()));
-    return std::move(traced.passed);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+  }
+
+  // Adds what a change at `step` shows in: its name in the folder it was
+  // looked up in, as the file itself (or the folder it names, or a
+  // missing folder on the way), or as the way to it; a folder itself at
+  // the end of a trail, as any name in it.
+  static void want_step(std::map<FolderId, Wanted>& wanted,
+                        const PassedName& step) {
+    if (step.name.empty()) {
+      want(wanted, step, "", NameKind::kFile);
+      return;
+    }
+    using Found = PassedName::Found;
+    NameKind kind = NameKind::kWay;
+    if (step.found == Found::kMissing) {
+      // A missing folder on the way is looked for as a folder; a missing
+      // file (or text folder) as what the walk was for.
+      kind = step.last ? NameKind::kFile : NameKind::kFolder;
+    } else if (step.last) {
+      // A link at the end, re-pointed, leads elsewhere: as a folder on
+      // the way moved, everything is walked to again.
+      kind = step.found == Found::kOther ? NameKind::kFile : NameKind::kFolder;
+    }
+    want(wanted, step, fold_case(step.name), kind);
   }
 
   static void want(std::map<FolderId, Wanted>& wanted, const PassedName& step,
@@ -463,19 +460,12 @@ class HostChangeWaiter final : public ChangeWaiter {
     return stamps;
   }
 
-  // From now on the looks compare the stamps of the way to `files` with
-  // the ones they had when the last change was seen, where the walks pass
-  // the same names as then: a change made while the caller read the files
-  // is then seen at the next look. Elsewhere, with the ones they have now.
-  void look_at(const std::vector<std::string>& files) {
-    std::vector<PassedName> traced;
-    for (const std::string& file : files) {
-      const bool any_name = file.size() > 1 && file.ends_with('/');
-      std::vector<PassedName> passed =
-          trace(any_name ? file.substr(0, file.size() - 1) : file);
-      traced.insert(traced.end(), std::make_move_iterator(passed.begin()),
-                    std::make_move_iterator(passed.end()));
-    }
+  // From now on the looks compare the stamps of the way `traced` with
+  // the ones they had when the last change was seen, where the walks
+  // passed the same names as then: a change made while the caller read
+  // the files is then seen at the next look. Elsewhere, with the ones
+  // they have now.
+  void look_at(std::vector<PassedName> traced) {
     const auto same_name = [](const PassedName& a, const PassedName& b) {
       return a.folder_path == b.folder_path && a.name == b.name &&
              a.found == b.found;
@@ -504,17 +494,13 @@ class HostChangeWaiter final : public ChangeWaiter {
   int signals_;
   int events_;
   std::optional<int> poll_;
-  // The board's folder as opened at the start, and its host path, ending
-  // in its separator (see BoardAnchor).
-  std::optional<OpenFolder> anchor_;
-  std::string anchor_path_;
   // Whether a folder could not be watched at the last watch().
   bool falling_back_ = false;
   // Whether the watches must be found again at the next watch(), whatever
   // files it is given.
   bool rewatch_ = true;
-  // The files of the last watch(), sorted, each once.
-  std::vector<std::string> watched_files_;
+  // What the steps of the last watch() were (see keys_of).
+  std::vector<std::string> watched_keys_;
   // Polling (or falling back): each name the walks to the files looked
   // at passed, and their stamps at the last look.
   std::vector<PassedName> looked_at_;
@@ -532,7 +518,7 @@ class HostChangeWaiter final : public ChangeWaiter {
 }  // namespace
 
 Expected<std::unique_ptr<ChangeWaiter>, std::string> make_change_waiter(
-    std::optional<int> poll_milliseconds, BoardAnchor board) {
+    std::optional<int> poll_milliseconds) {
   sigset_t stop_and_reload;
   sigemptyset(&stop_and_reload);
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -557,14 +543,8 @@ Expected<std::unique_ptr<ChangeWaiter>, std::string> make_change_waiter(
                         std::strerror(error) + " (--poll works without)");
     }
   }
-  std::optional<OpenFolder> anchor;
-  if (board.folder != nullptr) {
-    if (const OpenFolder* opened = opened_folder(*board.folder)) {
-      anchor = *opened;
-    }
-  }
-  return std::unique_ptr<ChangeWaiter>(std::make_unique<HostChangeWaiter>(
-      signals, events, poll_milliseconds, std::move(anchor), board.path));
+  return std::unique_ptr<ChangeWaiter>(
+      std::make_unique<HostChangeWaiter>(signals, events, poll_milliseconds));
 }
 
 }  // namespace vemo::platform

@@ -181,6 +181,26 @@ std::vector<std::string>& short_names_taken() {
   return taken;
 }
 
+// The trails of the walks made since the program last asked
+// (HostFileSystem::take_trails): one list for the process, as for the
+// short names, whose one file system and its folders walk every way.
+std::vector<Trail>& trails_walked() {
+  static std::vector<Trail> walked;
+  return walked;
+}
+
+// `steps` as a trail.
+Trail trail_of(std::vector<PassedName> steps) {
+  return {std::make_shared<const TrailSteps>(TrailSteps{std::move(steps)})};
+}
+
+// `walked`'s result, its trail kept for take_trails.
+template <typename Found>
+Expected<Found, FileError> kept(Walked<Found> walked) {
+  trails_walked().push_back(trail_of(std::move(walked.trail)));
+  return std::move(walked.found);
+}
+
 // How the rights in use walk a board's paths: to a file, whose object
 // the walk need not open, as it is opened by its name and judged then,
 // and whose name is matched as `names` says.
@@ -315,17 +335,23 @@ std::optional<FileStamp> stamp_found(
 // not be opened, the reason, said for each name asked for.
 class HostFolder final : public Folder {
  public:
+  // `failed_trail`: the trail of the walk that failed to open it, where
+  // one did.
   HostFolder(Expected<OpenFolder, FileError> opened, BoardAccess access,
-             NameMatching names)
-      : opened_(std::move(opened)), access_(std::move(access)), names_(names) {}
+             NameMatching names, std::vector<PassedName> failed_trail)
+      : opened_(std::move(opened)),
+        access_(std::move(access)),
+        names_(names),
+        failed_trail_(std::move(failed_trail)) {}
 
   std::unique_ptr<Folder> open_folder(std::string_view path,
                                       NameMatching names) override {
-    const ResolveRules rules = folder_rules(access_);
-    auto found = walk_to(path, rules);
-    if (!found) return folder_opened(unexpected(found.error()), access_, names);
-    return folder_opened(open_folder_found(std::move(*found), rules), access_,
-                         names);
+    if (!opened_) {
+      return folder_opened(unexpected(failure_for(path)), access_, names);
+    }
+    return folder_walked(
+        walk_to_folder_at(*opened_, path, folder_rules(access_)), access_,
+        names);
   }
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       std::string_view name) override {
@@ -351,37 +377,34 @@ class HostFolder final : public Folder {
     return other_case_entries(opened_->descriptor->get(), names);
   }
   std::optional<FileStamp> stamp(std::string_view name) override {
-    // A name in this folder as written is looked at in one call, which a
-    // watcher makes for every screen at every change; the walk finds it
-    // in another letter case, or the way to a path.
-    if (opened_ && name.find('/') == std::string_view::npos && name != "." &&
-        name != "..") {
-      struct stat info {};
-      const std::string as_written(name);
-      if (fstatat(opened_->descriptor->get(), as_written.c_str(), &info,
-                  AT_SYMLINK_NOFOLLOW) == 0) {
-        const bool refused =
-            distrust(trust_of(access_), -1, info, Use::kMet, opened_->owner)
-                .has_value();
-        if (!S_ISREG(info.st_mode) || refused) return std::nullopt;
-        return stamp_of(info);
-      }
-      if (errno != ENOENT) return std::nullopt;
-    }
     return stamp_found(walk_to(name, rules_for(access_, false, names_)));
+  }
+  Trail trail() const override {
+    if (!opened_) return trail_of(failed_trail_);
+    std::vector<PassedName> steps = opened_->way;
+    std::string path = opened_->shown;
+    if (path.size() > 1 && path.ends_with('/')) path.pop_back();
+    steps.push_back({opened_->descriptor, std::move(path), "",
+                     PassedName::Found::kFolder, true});
+    return trail_of(std::move(steps));
   }
 
  private:
   Expected<Resolved, FileError> walk_to(std::string_view name,
                                         const ResolveRules& rules) const {
     if (opened_) return walk_in_folder(name, rules);
-    // The folder's own failure, for the file in it.
+    // What stands in the way is where the folder's own walk failed.
+    trails_walked().push_back(trail_of(failed_trail_));
+    return unexpected(failure_for(name));
+  }
+  // The folder's own failure, for the file `name` in it.
+  FileError failure_for(std::string_view name) const {
     FileError failed = opened_.error();
     if (!failed.path.empty() && !failed.path.ends_with('/')) {
       failed.path += '/';
     }
     failed.path += name;
-    return unexpected(std::move(failed));
+    return failed;
   }
 
   // The walk to `name` in the folder opened. A name of this folder that
@@ -395,18 +418,18 @@ class HostFolder final : public Folder {
       std::string_view name, const ResolveRules& rules) const {
     const bool one_name = name.find('/') == std::string_view::npos;
     if (rules.last_name != NameMatching::kAnyCase || !one_name) {
-      return resolve_at(*opened_, name, rules);
+      return kept(walk_at(*opened_, name, rules));
     }
     if (const auto hint = found_as_.find(name); hint != found_as_.end()) {
       ResolveRules as_written = rules;
       as_written.last_name = NameMatching::kAsWritten;
-      auto asked = resolve_at(*opened_, name, as_written);
+      auto asked = kept(walk_at(*opened_, name, as_written));
       if (!asked || asked->info) return asked;
-      auto found = resolve_at(*opened_, hint->second, as_written);
+      auto found = kept(walk_at(*opened_, hint->second, as_written));
       if (!found || found->info) return found;
       found_as_.erase(hint);
     }
-    auto found = resolve_at(*opened_, name, rules);
+    auto found = kept(walk_at(*opened_, name, rules));
     // Only a name of this folder's own: one reached through a link at it
     // is the name the link leads to, in another folder.
     if (found && found->info && found->folder == opened_->descriptor &&
@@ -419,6 +442,7 @@ class HostFolder final : public Folder {
   Expected<OpenFolder, FileError> opened_;
   BoardAccess access_;
   NameMatching names_;
+  std::vector<PassedName> failed_trail_;
   // Each name asked for and the one it was found under, where they differ.
   mutable std::map<std::string, std::string, std::less<>> found_as_;
 };
@@ -433,11 +457,26 @@ const OpenFolder* opened_folder(const Folder& folder) {
 std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
                                       const BoardAccess& access,
                                       NameMatching names) {
-  return std::make_unique<HostFolder>(std::move(opened), access, names);
+  return std::make_unique<HostFolder>(std::move(opened), access, names,
+                                      std::vector<PassedName>{});
+}
+
+std::unique_ptr<Folder> folder_walked(Walked<OpenFolder> walked,
+                                      const BoardAccess& access,
+                                      NameMatching names) {
+  trails_walked().push_back(trail_of(walked.trail));
+  std::vector<PassedName> failed_trail;
+  if (!walked.found) failed_trail = std::move(walked.trail);
+  return std::make_unique<HostFolder>(std::move(walked.found), access, names,
+                                      std::move(failed_trail));
 }
 
 std::vector<std::string> HostFileSystem::take_notes() {
   return std::exchange(short_names_taken(), {});
+}
+
+std::vector<Trail> HostFileSystem::take_trails() {
+  return std::exchange(trails_walked(), {});
 }
 
 HostFileSystem::HostFileSystem(BoardAccess access)
@@ -445,25 +484,25 @@ HostFileSystem::HostFileSystem(BoardAccess access)
 
 std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
                                                     NameMatching names) {
-  return folder_opened(resolve_folder(path, folder_rules(access_)), access_,
+  return folder_walked(walk_to_folder(path, folder_rules(access_)), access_,
                        names);
 }
 
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {
   const ResolveRules rules = reading_rules(access_, NameMatching::kAnyCase);
-  return open_found(resolve_path(path, rules), rules);
+  return open_found(kept(walk_path(path, rules)), rules);
 }
 
 Expected<std::unique_ptr<OutputFile>, FileError>
 HostFileSystem::create_replacement(const std::string& path) {
   const ResolveRules rules = rules_for(access_, false, NameMatching::kAnyCase);
-  return replace_found(resolve_path(path, rules), rules);
+  return replace_found(kept(walk_path(path, rules)), rules);
 }
 
 Expected<bool, FileError> HostFileSystem::remove_file(const std::string& path) {
   return remove_found(
-      resolve_path(path, rules_for(access_, false, NameMatching::kAnyCase)),
+      kept(walk_path(path, rules_for(access_, false, NameMatching::kAnyCase))),
       access_.user);
 }
 

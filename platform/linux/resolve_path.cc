@@ -288,11 +288,8 @@ struct Walk {
   std::size_t shown_end = 0;
   Steps steps;
   int links = 0;
-  // What the walk keeps of the way: nothing, or (for trace_path) every
-  // name looked up into `passed`, with the path of the folder it was
+  // The trail: every name looked up, with the path of the folder it was
   // looked up in as walked, built by appending.
-  enum class Keeps { kNothing, kPassedNames };
-  Keeps keeps = Keeps::kNothing;
   std::vector<PassedName> passed;
   std::string walked_path;
   std::optional<Resolved::Breach> roots_only;
@@ -308,13 +305,10 @@ struct Walk {
     return platform::refusal(distrust(rules.trust, fd, info, use, folder_owner),
                              shown, at());
   }
-  // Where the walk keeps the names it passes, `name`, as it was found in
-  // the folder it is in.
+  // Keeps `name` in the trail, as it was found in the folder it is in.
   void keep_passed(const std::string& name, PassedName::Found found,
                    bool last) {
-    if (keeps == Keeps::kPassedNames) {
-      passed.push_back({folder, walked_path, name, found, last});
-    }
+    passed.push_back({folder, walked_path, name, found, last});
   }
   // Under kRootsLinks, notes what kRootsOnly would refuse of `info`, the
   // first time only: one walk then tells both whose folder it is and
@@ -359,6 +353,7 @@ std::optional<FileError> Walk::start_from(const OpenFolder& start,
                                           std::string_view path) {
   folder = start.descriptor;
   folder_owner = start.owner;
+  passed = start.way;
   shown.reserve(start.shown.size() + path.size());
   shown.append(start.shown).append(path);
   shown_end = start.shown.size();
@@ -466,116 +461,83 @@ Expected<Resolved, FileError> Walk::on() {
   return unexpected(refusal(EISDIR));
 }
 
-// With the process's own rights, nothing on the way needs judging but
-// what the kernel judges anyway: the folder that holds the last name is
-// opened in one call, and only that name is walked to (in any letter
-// case). Nothing where that folder is not there as written, or a link at
-// the last name is to be followed: the walk a name at a time then finds
-// the letter case, the place and the reason.
-std::optional<Resolved> walk_by_kernel(const std::string& path,
-                                       const ResolveRules& rules) {
-  const std::size_t separator = path.find_last_of('/');
-  const std::size_t name_at =
-      separator == std::string::npos ? 0 : separator + 1;
-  if (rules.trust != Trust::kOwnRights || name_at == path.size() ||
-      is_dot_name(std::string_view(path).substr(name_at))) {
-    return std::nullopt;
+}  // namespace
+
+namespace {
+
+// Walks what is left of `walk`, handing on its trail.
+Walked<Resolved> walked(Walk& walk) {
+  auto found = walk.on();
+  return {std::move(found), std::move(walk.passed)};
+}
+
+// The way to the folder a walk with `trail` opened, as each walk from it
+// starts: all of it on the way.
+std::vector<PassedName> way_of(std::vector<PassedName> trail) {
+  for (PassedName& step : trail) step.last = false;
+  return trail;
+}
+
+// The walk to a folder, `walked`, as the folder to walk on from.
+Walked<OpenFolder> opened_at_end(Walked<Resolved> walked,
+                                 const ResolveRules& rules) {
+  if (!walked.found) {
+    return {unexpected(std::move(walked.found.error())),
+            std::move(walked.trail)};
   }
-  const std::string holder = separator == std::string::npos ? "."
-                             : separator == 0               ? "/"
-                                              : path.substr(0, separator);
-  Descriptor folder(open(holder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.is_open()) return std::nullopt;
-  Walk walk(rules);
-  walk.folder = std::make_shared<const Descriptor>(std::move(folder));
-  walk.shown = path;
-  walk.shown_end = path.size();
-  Step step{path.substr(name_at), name_at};
-  Descriptor object;
-  struct stat info {};
-  const Lookup lookup{rules.last, rules.last_name, rules.short_names_taken,
-                      rules.user};
-  const auto failed =
-      open_step(walk.folder->get(), step, walk.shown, object, info, lookup);
-  if (failed && failed->problem == FileProblem::kNoSuchFile) {
-    return walk.result(std::move(step), Descriptor(), std::nullopt);
-  }
-  if (failed || (S_ISLNK(info.st_mode) && rules.follow_last_link)) {
-    return std::nullopt;
-  }
-  return walk.result(std::move(step), std::move(object), info);
+  auto opened = open_folder_found(std::move(*walked.found), rules);
+  if (opened) opened->way = way_of(walked.trail);
+  return {std::move(opened), std::move(walked.trail)};
+}
+
+// `rules` for the walk to a folder: links at its end followed, and a
+// missing name no end of it.
+ResolveRules to_a_folder(const ResolveRules& rules) {
+  ResolveRules following = rules;
+  following.follow_last_link = true;
+  following.stop_at_missing = false;
+  return following;
 }
 
 }  // namespace
 
-Expected<Resolved, FileError> resolve_path(const std::string& path,
-                                           const ResolveRules& rules) {
-  if (auto found = walk_by_kernel(path, rules)) return std::move(*found);
+Walked<Resolved> walk_path(const std::string& path, const ResolveRules& rules) {
   Walk walk(rules);
   walk.shown = path;
   walk.steps.reserve(16);
   const bool absolute = path.starts_with('/');
   walk.shown_end = absolute ? 1 : 0;
   if (auto failed = walk.start_at(absolute ? "/" : ".")) {
-    return unexpected(std::move(*failed));
+    return {unexpected(std::move(*failed)), {}};
   }
   push_names(walk.steps, path, false);
-  return walk.on();
+  return walked(walk);
 }
 
-namespace {
-
-// The rules of a walk that traces: links followed, and a missing name the
-// end of it.
-ResolveRules tracing_rules(const ResolveRules& rules) {
-  ResolveRules tracing = rules;
-  tracing.follow_last_link = true;
-  tracing.stop_at_missing = true;
-  return tracing;
-}
-
-// Walks what is left of `walk`, keeping each name it looks up, and what
-// it passed.
-Trace traced(Walk& walk) {
-  auto found = walk.on();
-  std::vector<PassedName>& passed = walk.passed;
-  // A walk refused on the way still tells what it passed, where a change
-  // may mend it.
-  if (!found) return {std::move(passed), std::move(found).error()};
-  if (found->info && S_ISDIR(found->info->st_mode) && !passed.empty()) {
-    passed.push_back(
-        {std::make_shared<const Descriptor>(std::move(found->object)),
-         child_path(passed.back().folder_path, found->name), "",
-         PassedName::Found::kFolder, true});
-  }
-  return {std::move(passed), std::nullopt};
-}
-
-}  // namespace
-
-Trace trace_path(const std::string& path, const ResolveRules& rules) {
-  const ResolveRules tracing = tracing_rules(rules);
-  Walk walk(tracing);
-  walk.shown = path;
-  walk.keeps = Walk::Keeps::kPassedNames;
-  const bool absolute = path.starts_with('/');
-  walk.shown_end = absolute ? 1 : 0;
-  if (auto failed = walk.start_at(absolute ? "/" : ".")) {
-    return {{}, std::move(*failed)};
-  }
-  push_names(walk.steps, path, false);
-  return traced(walk);
-}
-
-Trace trace_at(const OpenFolder& start, const std::string& path,
-               const ResolveRules& rules) {
-  const ResolveRules tracing = tracing_rules(rules);
-  Walk walk(tracing);
-  walk.keeps = Walk::Keeps::kPassedNames;
+Walked<Resolved> walk_at(const OpenFolder& start, std::string_view path,
+                         const ResolveRules& rules) {
+  Walk walk(rules);
   if (auto failed = walk.start_from(start, path)) {
-    return {{}, std::move(*failed)};
+    return {unexpected(std::move(*failed)), std::move(walk.passed)};
   }
-  return traced(walk);
+  return walked(walk);
+}
+
+Expected<Resolved, FileError> resolve_path(const std::string& path,
+                                           const ResolveRules& rules) {
+  return std::move(walk_path(path, rules).found);
+}
+
+Expected<Resolved, FileError> resolve_at(const OpenFolder& start,
+                                         std::string_view path,
+                                         const ResolveRules& rules) {
+  return std::move(walk_at(start, path, rules).found);
+}
+
+Walked<OpenFolder> walk_to_folder_at(const OpenFolder& start,
+                                     std::string_view path,
+                                     const ResolveRules& rules) {
+  return opened_at_end(walk_at(start, path, to_a_folder(rules)), rules);
 }
 
 std::vector<std::string> other_case_entries(
@@ -591,16 +553,6 @@ std::string fold_case(std::string_view name) {
   std::string out(name);
   for (char& c : out) c = folded(c);
   return out;
-}
-
-Expected<Resolved, FileError> resolve_at(const OpenFolder& start,
-                                         std::string_view path,
-                                         const ResolveRules& rules) {
-  Walk walk(rules);
-  if (auto failed = walk.start_from(start, path)) {
-    return unexpected(std::move(*failed));
-  }
-  return walk.on();
 }
 
 Expected<OpenFolder, FileError> open_folder_found(Resolved found,
@@ -619,31 +571,34 @@ Expected<OpenFolder, FileError> open_folder_found(Resolved found,
     return unexpected(std::move(*refused));
   }
   OpenFolder folder{std::make_shared<const Descriptor>(std::move(found.object)),
-                    found.info->st_uid, std::move(found.shown)};
+                    found.info->st_uid,
+                    std::move(found.shown),
+                    {}};
   if (!folder.shown.empty() && !folder.shown.ends_with('/')) {
     folder.shown += '/';
   }
   return folder;
 }
 
-Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
-                                               const ResolveRules& rules) {
+Walked<OpenFolder> walk_to_folder(const std::string& path,
+                                  const ResolveRules& rules) {
   if (const std::size_t end = path.find_last_not_of('/');
       end != std::string::npos) {
-    ResolveRules following = rules;
-    following.follow_last_link = true;
-    following.stop_at_missing = false;
     // Walked as the folder's own name, without the separator after it.
-    auto found = resolve_path(path.substr(0, end + 1), following);
-    if (!found) return unexpected(std::move(found.error()));
-    return open_folder_found(std::move(*found), rules);
+    return opened_at_end(walk_path(path.substr(0, end + 1), to_a_folder(rules)),
+                         rules);
   }
   Walk walk(rules);
   walk.shown = path;
   if (auto failed = walk.start_at(path.empty() ? "." : "/")) {
-    return unexpected(std::move(*failed));
+    return {unexpected(std::move(*failed)), {}};
   }
-  return OpenFolder{std::move(walk.folder), walk.folder_owner, path};
+  return {OpenFolder{std::move(walk.folder), walk.folder_owner, path, {}}, {}};
+}
+
+Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
+                                               const ResolveRules& rules) {
+  return std::move(walk_to_folder(path, rules).found);
 }
 
 FileError roots_only_refusal(const Resolved& found) {

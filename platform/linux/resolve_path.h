@@ -9,10 +9,10 @@
 //
 // Nothing is kept from one walk to the next: each starts again from the
 // root (or the working folder), or from a folder a walk opened and its
-// caller holds (resolve_at), with the rights the process has now. With
-// the process's own rights, which the kernel checks at every step, the
-// folder that holds the last name is opened in one call where it is there
-// as written.
+// caller holds (resolve_at), with the rights the process has now. Each
+// walk hands on its trail, the names it looked up and the folders it
+// looked them up in, for a program that waits for changes to watch that
+// very way rather than walk it again.
 #pragma once
 
 #include <sys/stat.h>
@@ -99,6 +99,31 @@ struct Resolved {
 // kRootsLinks with a roots_only_breach, naming the owner or group.
 FileError roots_only_refusal(const Resolved& found);
 
+// One name a walk looked up, and the folder it looked it up in: what a
+// program that waits for changes to the path watches.
+struct PassedName {
+  std::shared_ptr<const Descriptor> folder;
+  // The folder's path as walked (through links' targets), without the
+  // separator after it; "/" for the root.
+  std::string folder_path;
+  // The name in the letter case found on disk, or as given where missing;
+  // empty for the folder itself, any name in which counts (see
+  // Folder::trail).
+  std::string name;
+  enum class Found { kMissing, kFolder, kLink, kOther };
+  Found found = Found::kMissing;
+  // Whether it is the last name of the path (or of a link's target that
+  // ends it), rather than a folder on the way.
+  bool last = false;
+};
+
+// The steps of a trail (see Trail in file_system.h): every name a walk
+// looked up, in order, in the folder it looked it up in, up to where it
+// ended or was refused.
+struct TrailSteps {
+  std::vector<PassedName> names;
+};
+
 // A folder held open to walk on from (resolve_at), as a walk found it.
 struct OpenFolder {
   std::shared_ptr<const Descriptor> descriptor;  // opened O_PATH
@@ -106,6 +131,23 @@ struct OpenFolder {
   uid_t owner = 0;
   // Its path as shown, ending in a separator ("" for the working folder).
   std::string shown;
+  // The way the walk that opened it took, its own name last, all of it on
+  // the way to what is walked to from it: each trail from it starts so.
+  // Nothing for a folder opened before the rights in use were taken on
+  // (the board's folder, opened by root at the start), whose way those
+  // rights may not watch: the trail of their own walk to it tells that.
+  std::vector<PassedName> way;
+};
+
+// A walk's result and its trail: every name it looked up, in order, in
+// the folder it looked it up in, up to where it ended or was refused (a
+// walk that failed still tells what it passed, where a change may mend
+// it). The trail is what a program that waits for changes watches: the
+// very folders this walk judged.
+template <typename Found>
+struct Walked {
+  Expected<Found, FileError> found;
+  std::vector<PassedName> trail;
 };
 
 // Walks `path` under `rules`. Fails with where and why: a folder on the
@@ -133,38 +175,18 @@ Expected<OpenFolder, FileError> open_folder_found(Resolved found,
 Expected<OpenFolder, FileError> resolve_folder(const std::string& path,
                                                const ResolveRules& rules);
 
-// One name a walk looked up, and the folder it looked it up in: what a
-// program that waits for changes to the path watches.
-struct PassedName {
-  std::shared_ptr<const Descriptor> folder;
-  // The folder's path as walked (through links' targets), without the
-  // separator after it; "/" for the root.
-  std::string folder_path;
-  // The name in the letter case found on disk, or as given where missing;
-  // empty for a folder the walk ended in, which it lists last.
-  std::string name;
-  enum class Found { kMissing, kFolder, kLink, kOther };
-  Found found = Found::kMissing;
-  // Whether it is the last name of the path (or of a link's target that
-  // ends it), rather than a folder on the way.
-  bool last = false;
-};
-
-// What a trace passed: every name it looked up on the way, in order (where
-// it ends in a folder, that folder last, with no name), and, where the walk
-// was refused, why (what it passed until then is still listed).
-struct Trace {
-  std::vector<PassedName> passed;
-  std::optional<FileError> refused;
-};
-
-// Walks `path` as resolve_path does with links followed, stopping where a
-// name is missing; nothing passed where it could not start.
-Trace trace_path(const std::string& path, const ResolveRules& rules);
-// The same from the folder `start`, as resolve_at walks from it, for
-// `path` in it.
-Trace trace_at(const OpenFolder& start, const std::string& path,
-               const ResolveRules& rules);
+// resolve_path, resolve_at and resolve_folder, each with its trail; and
+// the walk from `start` to the folder `path` in it, opened to walk on
+// from. A folder opened by one of these keeps its way (OpenFolder::way),
+// so that the trail of a walk from it starts at the root.
+Walked<Resolved> walk_path(const std::string& path, const ResolveRules& rules);
+Walked<Resolved> walk_at(const OpenFolder& start, std::string_view path,
+                         const ResolveRules& rules);
+Walked<OpenFolder> walk_to_folder(const std::string& path,
+                                  const ResolveRules& rules);
+Walked<OpenFolder> walk_to_folder_at(const OpenFolder& start,
+                                     std::string_view path,
+                                     const ResolveRules& rules);
 
 // The entries of the folder `folder` (a descriptor it can be listed
 // through, O_PATH included) whose names equal one of `names` but for
