@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/host_file_system.h"
+#include "platform/linux/resolve_path.h"
 #include "radata/board_path.h"
 #include "tests/board.h"
 #include "tests/fake_change_waiter.h"
@@ -56,7 +59,7 @@ struct Watched {
   // The lines logged by the refresh, which runs at the clock's time.
   std::vector<std::string> refresh() {
     log.lines.clear();
-    screens.refresh();
+    trails = screens.refresh();
     return log.lines;
   }
 
@@ -65,6 +68,8 @@ struct Watched {
   }
 
   Board board;
+  // What the last refresh handed on to be watched.
+  std::vector<platform::Trail> trails;
   testing::FakeEnvironment environment;
   platform::HostFileSystem files;
   RecordedLog log;
@@ -232,6 +237,53 @@ TEST(NodeScreens, AShortNameTakenIsLoggedOnce) {
   w.screens.folders_may_have_changed();
   w.now += 2s;
   EXPECT_FALSE(logged(w.refresh(), "is taken for")) << joined(w.log.lines);
+}
+
+// What `trails` end in, each once: the name of a file in small letters,
+// or, for a folder any name in which counts, its own name and "/".
+std::set<std::string> ends_of(const std::vector<platform::Trail>& trails) {
+  std::set<std::string> ends;
+  for (const platform::Trail& trail : trails) {
+    trail.steps->each([&ends](const platform::PassedName& step) {
+      if (step.name.empty()) {
+        ends.insert(platform::fold_case(
+                        fs::path(step.folder_path).filename().string()) +
+                    "/");
+      } else if (step.last) {
+        ends.insert(platform::fold_case(step.name));
+      }
+    });
+  }
+  return ends;
+}
+
+// Every refresh hands on the way to each file whose change can change a
+// screen, as its walks took it: the board's files, and each node's screen
+// as looked at in this refresh or, where a waiting change cut the look
+// short, in the last one. A screen that cannot be put in place hands on
+// its folder, any name in it counting.
+TEST(NodeScreens, EachRefreshHandsOnTheWayToEveryFileThatCounts) {
+  Watched w;
+  w.refresh();
+  const std::set<std::string> files = {"config.ra", "useron.bbs",
+                                       "netaddr1.ans", "netaddr2.ans"};
+  const auto covers = [](const std::set<std::string>& ends,
+                         const std::set<std::string>& wanted) {
+    return std::includes(ends.begin(), ends.end(), wanted.begin(),
+                         wanted.end());
+  };
+  EXPECT_TRUE(covers(ends_of(w.trails), files));
+  w.waiter.waiting = true;
+  w.now += 2s;
+  w.refresh();
+  EXPECT_TRUE(covers(ends_of(w.trails), files));
+
+  w.waiter.waiting = false;
+  fs::remove(w.board.dir / "TXT/NETADDR1.ANS");
+  fs::create_directory(w.board.dir / "TXT/NETADDR1.ANS");
+  w.now += 2s;
+  EXPECT_TRUE(logged(w.refresh(), "NETADDR1.ANS")) << joined(w.log.lines);
+  EXPECT_TRUE(covers(ends_of(w.trails), {"txt/", "netaddr1.ans"}));
 }
 
 // A text folder that is read-only to the service because its unit was

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "platform/change_waiter.h"
@@ -103,20 +104,26 @@ class HostChangeWaiter final : public ChangeWaiter {
   HostChangeWaiter& operator=(const HostChangeWaiter&) = delete;
 
   Watching watch(const std::vector<Trail>& trails) override {
-    std::vector<PassedName> steps = steps_of(trails);
+    const std::vector<const PassedName*> steps = steps_of(trails);
     if (events_ < 0) {
       // Polling: each look compares the stamps of the way with these.
-      look_at(std::move(steps));
+      look_at(steps);
       return {};
     }
-    // The same names in the same folders, and nothing seen since that
-    // could have moved them, their folders or where a link leads: the
-    // watches stand.
-    std::vector<std::string> keys = keys_of(steps);
-    if (keys == watched_keys_ && !rewatch_ && !falling_back_) return {};
+    // The same names in the same folders as the walks before passed, and
+    // nothing seen since that could have moved them, their folders or
+    // where a link leads: the watches stand.
+    const bool same = std::equal(steps.begin(), steps.end(),
+                                 watched_steps_.begin(), watched_steps_.end(),
+                                 [](const PassedName* a, const PassedName* b) {
+                                   return same_step(*a, *b);
+                                 });
+    watched_trails_ = trails;
+    watched_steps_ = steps;
+    if (same && !rewatch_ && !falling_back_) return {};
     rewatch_ = false;
     std::map<FolderId, Wanted> wanted;
-    for (const PassedName& step : steps) want_step(wanted, step);
+    for (const PassedName* step : steps) want_step(wanted, *step);
     Watching watching;
     std::map<int, Watched> watched;
     falling_back_ = false;
@@ -143,8 +150,7 @@ class HostChangeWaiter final : public ChangeWaiter {
       if (!watched.contains(wd)) inotify_rm_watch(events_, wd);
     }
     watched_ = std::move(watched);
-    watched_keys_ = std::move(keys);
-    if (falling_back_) look_at(std::move(steps));
+    if (falling_back_) look_at(steps);
     return watching;
   }
 
@@ -272,34 +278,41 @@ class HostChangeWaiter final : public ChangeWaiter {
     Names names;
   };
 
-  // Every step of `trails`, in order.
-  static std::vector<PassedName> steps_of(const std::vector<Trail>& trails) {
-    std::vector<PassedName> steps;
+  // Every step of `trails`, each once, in an order of their own: walks
+  // that passed the same way in another order, or twice (a screen looked
+  // at and then written), pass the same steps.
+  static std::vector<const PassedName*> steps_of(
+      const std::vector<Trail>& trails) {
+    std::vector<const PassedName*> steps;
     for (const Trail& trail : trails) {
       if (!trail.steps) continue;
-      const std::vector<PassedName>& names = trail.steps->names;
-      steps.insert(steps.end(), names.begin(), names.end());
+      trail.steps->each(
+          [&steps](const PassedName& step) { steps.push_back(&step); });
     }
+    // The way to a held folder is one list that every walk from it
+    // shares: passed once, it is compared once.
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    const auto key = [](const PassedName* step) {
+      return std::tie(step->folder_path, step->name, step->found, step->last);
+    };
+    std::sort(steps.begin(), steps.end(),
+              [&key](const PassedName* a, const PassedName* b) {
+                return key(a) < key(b);
+              });
+    steps.erase(std::unique(steps.begin(), steps.end(),
+                            [](const PassedName* a, const PassedName* b) {
+                              return same_step(*a, *b);
+                            }),
+                steps.end());
     return steps;
   }
 
-  // What tells one set of steps from another: each step's folder as
-  // walked, its name regardless of case and what was found there, each
-  // once, in order.
-  static std::vector<std::string> keys_of(
-      const std::vector<PassedName>& steps) {
-    std::vector<std::string> keys;
-    keys.reserve(steps.size());
-    for (const PassedName& step : steps) {
-      std::string key = step.folder_path;
-      key.append(1, '\0').append(fold_case(step.name)).append(1, '\0');
-      key += static_cast<char>('0' + static_cast<int>(step.found));
-      key += step.last ? 'l' : 'w';
-      keys.push_back(std::move(key));
-    }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    return keys;
+  // Whether two walks passed the same name in the same folder, as walked,
+  // and found the same there.
+  static bool same_step(const PassedName& a, const PassedName& b) {
+    return a.found == b.found && a.last == b.last && a.name == b.name &&
+           a.folder_path == b.folder_path;
   }
 
   // Adds what a change at `step` shows in: its name in the folder it was
@@ -460,12 +473,14 @@ class HostChangeWaiter final : public ChangeWaiter {
     return stamps;
   }
 
-  // From now on the looks compare the stamps of the way `traced` with
-  // the ones they had when the last change was seen, where the walks
-  // passed the same names as then: a change made while the caller read
-  // the files is then seen at the next look. Elsewhere, with the ones
-  // they have now.
-  void look_at(std::vector<PassedName> traced) {
+  // From now on the looks compare the stamps of the way `steps` with the
+  // ones they had when the last change was seen, where the walks passed
+  // the same names as then: a change made while the caller read the files
+  // is then seen at the next look. Elsewhere, with the ones they have now.
+  void look_at(const std::vector<const PassedName*>& steps) {
+    std::vector<PassedName> traced;
+    traced.reserve(steps.size());
+    for (const PassedName* step : steps) traced.push_back(*step);
     const auto same_name = [](const PassedName& a, const PassedName& b) {
       return a.folder_path == b.folder_path && a.name == b.name &&
              a.found == b.found;
@@ -499,8 +514,9 @@ class HostChangeWaiter final : public ChangeWaiter {
   // Whether the watches must be found again at the next watch(), whatever
   // files it is given.
   bool rewatch_ = true;
-  // What the steps of the last watch() were (see keys_of).
-  std::vector<std::string> watched_keys_;
+  // The trails of the last watch(), and their steps, in order.
+  std::vector<Trail> watched_trails_;
+  std::vector<const PassedName*> watched_steps_;
   // Polling (or falling back): each name the walks to the files looked
   // at passed, and their stamps at the last look.
   std::vector<PassedName> looked_at_;

@@ -190,8 +190,8 @@ std::vector<Trail>& trails_walked() {
 }
 
 // `steps` as a trail.
-Trail trail_of(std::vector<PassedName> steps) {
-  return {std::make_shared<const TrailSteps>(TrailSteps{std::move(steps)})};
+Trail trail_of(TrailSteps steps) {
+  return {std::make_shared<const TrailSteps>(std::move(steps))};
 }
 
 // `walked`'s result, its trail kept for take_trails.
@@ -338,7 +338,7 @@ class HostFolder final : public Folder {
   // `failed_trail`: the trail of the walk that failed to open it, where
   // one did.
   HostFolder(Expected<OpenFolder, FileError> opened, BoardAccess access,
-             NameMatching names, std::vector<PassedName> failed_trail)
+             NameMatching names, Trail failed_trail)
       : opened_(std::move(opened)),
         access_(std::move(access)),
         names_(names),
@@ -347,7 +347,9 @@ class HostFolder final : public Folder {
   std::unique_ptr<Folder> open_folder(std::string_view path,
                                       NameMatching names) override {
     if (!opened_) {
-      return folder_opened(unexpected(failure_for(path)), access_, names);
+      // Below a folder that could not be opened, for the same reason.
+      return std::make_unique<HostFolder>(unexpected(failure_for(path)),
+                                          access_, names, failed_trail_);
     }
     return folder_walked(
         walk_to_folder_at(*opened_, path, folder_rules(access_)), access_,
@@ -380,13 +382,12 @@ class HostFolder final : public Folder {
     return stamp_found(walk_to(name, rules_for(access_, false, names_)));
   }
   Trail trail() const override {
-    if (!opened_) return trail_of(failed_trail_);
-    std::vector<PassedName> steps = opened_->way;
+    if (!opened_) return failed_trail_;
     std::string path = opened_->shown;
     if (path.size() > 1 && path.ends_with('/')) path.pop_back();
-    steps.push_back({opened_->descriptor, std::move(path), "",
-                     PassedName::Found::kFolder, true});
-    return trail_of(std::move(steps));
+    return trail_of({opened_->way,
+                     {{opened_->descriptor, std::move(path), "",
+                       PassedName::Found::kFolder, true}}});
   }
 
  private:
@@ -394,7 +395,7 @@ class HostFolder final : public Folder {
                                         const ResolveRules& rules) const {
     if (opened_) return walk_in_folder(name, rules);
     // What stands in the way is where the folder's own walk failed.
-    trails_walked().push_back(trail_of(failed_trail_));
+    if (failed_trail_.steps) trails_walked().push_back(failed_trail_);
     return unexpected(failure_for(name));
   }
   // The folder's own failure, for the file `name` in it.
@@ -442,7 +443,7 @@ class HostFolder final : public Folder {
   Expected<OpenFolder, FileError> opened_;
   BoardAccess access_;
   NameMatching names_;
-  std::vector<PassedName> failed_trail_;
+  Trail failed_trail_;
   // Each name asked for and the one it was found under, where they differ.
   mutable std::map<std::string, std::string, std::less<>> found_as_;
 };
@@ -458,17 +459,17 @@ std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
                                       const BoardAccess& access,
                                       NameMatching names) {
   return std::make_unique<HostFolder>(std::move(opened), access, names,
-                                      std::vector<PassedName>{});
+                                      Trail{});
 }
 
 std::unique_ptr<Folder> folder_walked(Walked<OpenFolder> walked,
                                       const BoardAccess& access,
                                       NameMatching names) {
-  trails_walked().push_back(trail_of(walked.trail));
-  std::vector<PassedName> failed_trail;
-  if (!walked.found) failed_trail = std::move(walked.trail);
+  const bool opened = walked.found.has_value();
+  const Trail trail = trail_of(std::move(walked.trail));
+  trails_walked().push_back(trail);
   return std::make_unique<HostFolder>(std::move(walked.found), access, names,
-                                      std::move(failed_trail));
+                                      opened ? Trail{} : trail);
 }
 
 std::vector<std::string> HostFileSystem::take_notes() {

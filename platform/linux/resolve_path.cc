@@ -196,14 +196,15 @@ std::optional<FileError> open_step(int folder, Step& step, std::string& shown,
 }
 
 // The target of the link `name` in `folder` (or, with an empty name, of
-// the link open at `folder` itself, read from that very object).
-std::optional<std::string> link_target(int folder, const std::string& name,
+// the link open at `folder` itself, read from that very object), or the
+// errno value of the failure.
+Expected<std::string, int> link_target(int folder, const std::string& name,
                                        const struct stat& info) {
   std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
   while (true) {
     const ssize_t length =
         readlinkat(folder, name.c_str(), target.data(), target.size());
-    if (length < 0) return std::nullopt;
+    if (length < 0) return unexpected(errno);
     // A target that fills the buffer may have been cut short.
     if (static_cast<std::size_t>(length) < target.size()) {
       target.resize(static_cast<std::size_t>(length));
@@ -288,9 +289,10 @@ struct Walk {
   std::size_t shown_end = 0;
   Steps steps;
   int links = 0;
-  // The trail: every name looked up, with the path of the folder it was
-  // looked up in as walked, built by appending.
-  std::vector<PassedName> passed;
+  // The trail: the way to the folder it started from, then every name
+  // looked up, with the path of the folder it was looked up in as walked,
+  // built by appending.
+  TrailSteps passed;
   std::string walked_path;
   std::optional<Resolved::Breach> roots_only;
 
@@ -308,7 +310,7 @@ struct Walk {
   // Keeps `name` in the trail, as it was found in the folder it is in.
   void keep_passed(const std::string& name, PassedName::Found found,
                    bool last) {
-    passed.push_back({folder, walked_path, name, found, last});
+    passed.names.push_back({folder, walked_path, name, found, last});
   }
   // Under kRootsLinks, notes what kRootsOnly would refuse of `info`, the
   // first time only: one walk then tells both whose folder it is and
@@ -353,7 +355,7 @@ std::optional<FileError> Walk::start_from(const OpenFolder& start,
                                           std::string_view path) {
   folder = start.descriptor;
   folder_owner = start.owner;
-  passed = start.way;
+  passed.way = start.way;
   shown.reserve(start.shown.size() + path.size());
   shown.append(start.shown).append(path);
   shown_end = start.shown.size();
@@ -433,7 +435,7 @@ Expected<Resolved, FileError> Walk::on() {
       const auto target = look_only
                               ? link_target(folder->get(), step.name, info)
                               : link_target(object.get(), "", info);
-      if (!target) return unexpected(refusal(errno));
+      if (!target) return unexpected(refusal(target.error()));
       if (target->starts_with('/')) {
         if (auto failed_start = start_at("/")) {
           return unexpected(std::move(*failed_start));
@@ -473,9 +475,13 @@ Walked<Resolved> walked(Walk& walk) {
 
 // The way to the folder a walk with `trail` opened, as each walk from it
 // starts: all of it on the way.
-std::vector<PassedName> way_of(std::vector<PassedName> trail) {
-  for (PassedName& step : trail) step.last = false;
-  return trail;
+Way way_of(const TrailSteps& trail) {
+  std::vector<PassedName> way;
+  trail.each([&way](const PassedName& step) {
+    way.push_back(step);
+    way.back().last = false;
+  });
+  return std::make_shared<const std::vector<PassedName>>(std::move(way));
 }
 
 // The walk to a folder, `walked`, as the folder to walk on from.

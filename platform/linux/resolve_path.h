@@ -117,11 +117,27 @@ struct PassedName {
   bool last = false;
 };
 
+// The way to a folder a walk opened, its own name last, all of it on the
+// way to what is walked to from it; shared by every walk from it.
+using Way = std::shared_ptr<const std::vector<PassedName>>;
+
 // The steps of a trail (see Trail in file_system.h): every name a walk
 // looked up, in order, in the folder it looked it up in, up to where it
 // ended or was refused.
 struct TrailSteps {
+  // The way to the folder the walk started from (see OpenFolder::way),
+  // then the names this walk looked up from there.
+  Way way;
   std::vector<PassedName> names;
+
+  // Hands each step to `take`, in order.
+  template <typename Take>
+  void each(Take take) const {
+    if (way) {
+      for (const PassedName& step : *way) take(step);
+    }
+    for (const PassedName& step : names) take(step);
+  }
 };
 
 // A folder held open to walk on from (resolve_at), as a walk found it.
@@ -131,12 +147,11 @@ struct OpenFolder {
   uid_t owner = 0;
   // Its path as shown, ending in a separator ("" for the working folder).
   std::string shown;
-  // The way the walk that opened it took, its own name last, all of it on
-  // the way to what is walked to from it: each trail from it starts so.
-  // Nothing for a folder opened before the rights in use were taken on
-  // (the board's folder, opened by root at the start), whose way those
-  // rights may not watch: the trail of their own walk to it tells that.
-  std::vector<PassedName> way;
+  // The way the walk that opened it took: each trail from it starts so.
+  // None for a folder opened before the rights in use were taken on (the
+  // board's folder, opened by root at the start), whose way those rights
+  // may not watch: the trail of their own walk to it tells that.
+  Way way;
 };
 
 // A walk's result and its trail: every name it looked up, in order, in
@@ -147,7 +162,7 @@ struct OpenFolder {
 template <typename Found>
 struct Walked {
   Expected<Found, FileError> found;
-  std::vector<PassedName> trail;
+  TrailSteps trail;
 };
 
 // Walks `path` under `rules`. Fails with where and why: a folder on the

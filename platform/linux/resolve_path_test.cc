@@ -160,6 +160,63 @@ TEST(ResolvePath, AnOpenedFolderIsTheOneItsFilesComeFrom) {
   }
 }
 
+// Each walk hands on its trail: every name it looked up, in the folder it
+// looked it up in, through a link's target; a walk from an opened folder
+// starts with the way to it, and one that fails still tells how far it
+// went.
+TEST(ResolvePath, EachWalkHandsOnTheWayItTook) {
+  const testing::TemporaryDirectory dir;
+  dir.write("Ra/Config.Ra", "x");
+  fs::create_directory_symlink("Ra", dir / "linked");
+  using Found = PassedName::Found;
+  struct Step {
+    std::string folder, name;
+    Found found;
+    bool last;
+    bool operator==(const Step&) const = default;
+  };
+  // Every step of `trail`, with folders below `dir` relative.
+  const auto steps_of = [&](const TrailSteps& trail) {
+    std::vector<Step> steps;
+    trail.each([&](const PassedName& step) {
+      std::string folder = step.folder_path;
+      if (folder.starts_with(dir.path().string())) {
+        folder.erase(0, dir.path().string().size());
+      }
+      steps.push_back({folder, step.name, step.found, step.last});
+    });
+    return steps;
+  };
+  // The last `count` of them.
+  const auto tail = [&](const TrailSteps& trail, std::size_t count) {
+    std::vector<Step> steps = steps_of(trail);
+    steps.erase(steps.begin(),
+                steps.end() - static_cast<long>(std::min(count, steps.size())));
+    return steps;
+  };
+
+  const auto folder = walk_to_folder(dir / "LINKED", {});
+  ASSERT_TRUE(folder.found) << describe(folder.found.error());
+  EXPECT_EQ(tail(folder.trail, 2),
+            (std::vector<Step>{{"", "linked", Found::kLink, true},
+                               {"", "Ra", Found::kFolder, true}}));
+  // From the folder, the way to it comes first, all of it on the way.
+  const auto file = walk_at(*folder.found, "CONFIG.RA", {});
+  ASSERT_TRUE(file.found) << describe(file.found.error());
+  ASSERT_EQ(steps_of(file.trail).size(), steps_of(folder.trail).size() + 1);
+  EXPECT_EQ(tail(file.trail, 3),
+            (std::vector<Step>{{"", "linked", Found::kLink, false},
+                               {"", "Ra", Found::kFolder, false},
+                               {"/linked", "Config.Ra", Found::kOther, true}}));
+  EXPECT_EQ(steps_of(file.trail).front().folder, "/");
+
+  const auto missing = walk_path(dir / "ra/NO/SUCH", {});
+  ASSERT_FALSE(missing.found);
+  EXPECT_EQ(tail(missing.trail, 2),
+            (std::vector<Step>{{"", "Ra", Found::kFolder, false},
+                               {"/Ra", "NO", Found::kMissing, false}}));
+}
+
 // Where root uses only its own, a folder, link or file of another user,
 // on the way or at the end, is refused with its owner's name, and so is a
 // folder that others may write; choosing whose rights to use, links are
