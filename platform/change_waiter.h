@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/expected.h"
-#include "platform/file_system.h"
+#include "platform/trails.h"
 
 namespace vemo::platform {
 
@@ -39,7 +39,7 @@ class ChangeWaiter {
   // Makes a change on any of `trails` wake wait(): a file at its end
   // written, replaced, created, deleted or its permissions changed; a
   // folder on the way moved, removed or re-pointed; a folder at the end
-  // of one (Folder::trail_of_any_name), any name in it but hidden ones
+  // of one (TrailKeeper::trail_to), any name in it but hidden ones
   // (the watcher's own work files and lock). The very folders the walks
   // judged are watched, each name as found there: a missing file or
   // folder where the walk found it missing, so that its creation is seen,

@@ -44,16 +44,6 @@ inline bool settled(const FileStamp& stamp, long long now_nanoseconds) {
          now_nanoseconds - stamp.changed_nanoseconds > kSettled;
 }
 
-// The way a walk of the file system took to a file or folder, as the
-// host's layer hands it on: the folders it looked each name up in, as
-// opened, and what it found there. A change waiter watches that very way,
-// rather than walk the path again under rules of its own. Only the host's
-// layer reads the steps; the portable layer hands trails on.
-struct TrailSteps;
-struct Trail {
-  std::shared_ptr<const TrailSteps> steps;
-};
-
 // How the names of a folder's files are matched on a host whose names
 // tell letter case apart (Linux). The board's files in any letter case,
 // as DOS would match them, as a sysop may have written either. vemo's own
@@ -139,12 +129,6 @@ class Folder {
   // its name; nothing where there is none or it cannot be looked at (and
   // on hosts that do not tell, where the folder stands for its path).
   virtual std::optional<FileStamp> stamp(std::string_view name) = 0;
-  // The trail of the walk to this folder. Where it was opened, the folder
-  // itself is at its end, any name in it counting: a change to anything
-  // in it (a file removed that frees room) is then a change to answer.
-  // Where it could not be, up to where the walk failed. Nothing on hosts
-  // that walk no trails.
-  virtual Trail trail() const { return {}; }
 };
 
 class FileSystem {
@@ -177,11 +161,6 @@ class FileSystem {
   // since it was last asked, a sentence each: a short name of DOSBox's
   // (TEXTFI~1) taken for the long name it stands for.
   virtual std::vector<std::string> take_notes() { return {}; }
-  // The trail of each walk made since it was last asked, its folders'
-  // walks included, in order: to what it read, wrote, removed, looked at
-  // or looked for, where it was found or where the walk ended. None on
-  // hosts that walk no trails.
-  virtual std::vector<Trail> take_trails() { return {}; }
 };
 
 // Reads at most `max_bytes` from the start of `path`: a file counts as

@@ -23,7 +23,6 @@ class HostFileSystem final : public FileSystem {
       const std::string& path) override;
   Expected<bool, FileError> remove_file(const std::string& path) override;
   std::vector<std::string> take_notes() override;
-  std::vector<Trail> take_trails() override;
 
   // The rights in use from now on, once the process took on the board's
   // user.

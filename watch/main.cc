@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
   }
   watch::TextFolderClaim claim(board->access, log);
   watch::NodeScreens screens(
-      environment, files, log, *system_folder, command->request, **waiter,
+      environment, files, platform::host_trail_keeper(), log, *system_folder,
+      command->request, **waiter,
       [&claim](const platform::Folder& folder) { return claim.claim(folder); });
   screens.serve_from(std::move(board->folder));
   log.note(command->poll_milliseconds

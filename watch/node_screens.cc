@@ -77,13 +77,15 @@ std::optional<int> sooner(std::optional<int> a, std::optional<int> b) {
 }  // namespace
 
 NodeScreens::NodeScreens(const platform::Environment& environment,
-                         platform::FileSystem& files, driver::Notes& log,
+                         platform::FileSystem& files,
+                         platform::TrailKeeper& trails, driver::Notes& log,
                          radata::SystemFolder folder,
                          screen::ScreenRequest request,
                          platform::ChangeWaiter& waiter, FolderClaim claim,
                          std::function<Clock::time_point()> clock)
     : environment_(environment),
       files_(files),
+      trails_(trails),
       log_(log),
       waiter_(waiter),
       folder_(std::move(folder)),
@@ -146,7 +148,7 @@ std::vector<platform::Trail> NodeScreens::trails_to_watch(bool screens) {
   // use may not walk: their own walk to it is watched, as far as it went,
   // for a change that opens the way again.
   if (system_folder_ && system_ != system_folder_.get()) {
-    trails.push_back(system_folder_->trail());
+    trails.push_back(trails_.trail_to(*system_folder_));
   }
   if (!screens) return trails;
   for (const NodeState& state : nodes_) append(trails, state.trails);
@@ -162,7 +164,7 @@ bool NodeScreens::refresh_all() {
                                           board->current_drive);
   }
   if (!board || !claim_text_folder(*place)) {
-    board_trails_ = files_.take_trails();
+    board_trails_ = trails_.take_trails();
     return false;
   }
   if (!told_of_more_nodes_ && board->holds_record(driver::kLastNode + 1)) {
@@ -180,7 +182,7 @@ bool NodeScreens::refresh_all() {
     cut_record_logged_ = board->cut_record_note;
   }
   refresh_palette(*board);
-  board_trails_ = files_.take_trails();
+  board_trails_ = trails_.take_trails();
   for (int node = driver::kFirstNode; node <= driver::kLastNode; ++node) {
     // A node whose record is gone (USERON.BBS cut short) has no caller now:
     // the last caller's addresses must not stay up for the next one.
@@ -285,7 +287,7 @@ void NodeScreens::refresh_screens(
 }
 
 void NodeScreens::take_trails_of(int node) {
-  std::vector<platform::Trail> trails = files_.take_trails();
+  std::vector<platform::Trail> trails = trails_.take_trails();
   // A node not walked to keeps the trails of its last walks.
   if (!trails.empty()) nodes_[node].trails = std::move(trails);
 }
@@ -448,8 +450,8 @@ bool NodeScreens::refresh_node(
     failed_to_put(node, put.outcome.error(), board, folder);
     // Any change in the folder (space freed, a permission mended) may let
     // the screen be written: it is tried again then.
-    state.trails = files_.take_trails();
-    state.trails.push_back(folder.trail());
+    state.trails = trails_.take_trails();
+    state.trails.push_back(trails_.trail_to(folder));
     return true;
   }
   if (!state.failure.empty()) {

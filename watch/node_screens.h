@@ -17,6 +17,7 @@
 #include "platform/change_waiter.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/trails.h"
 #include "radata/board.h"
 #include "radata/board_path.h"
 #include "radata/board_root.h"
@@ -34,6 +35,7 @@ class NodeScreens {
   using FolderClaim =
       std::function<std::optional<std::string>(const platform::Folder&)>;
 
+  // `trails` keeps the ways `files` walked, handed on at each refresh.
   // `request` holds the host argument and the options; its node number is
   // set for each node in turn. Every line for the log goes to `log`.
   // `waiter` is told of each screen put in place, as its rename is no
@@ -41,9 +43,10 @@ class NodeScreens {
   // `clock` tells the time that put-backs and log lines are counted in.
   using Clock = std::chrono::steady_clock;
   NodeScreens(const platform::Environment& environment,
-              platform::FileSystem& files, driver::Notes& log,
-              radata::SystemFolder folder, screen::ScreenRequest request,
-              platform::ChangeWaiter& waiter, FolderClaim claim = {},
+              platform::FileSystem& files, platform::TrailKeeper& trails,
+              driver::Notes& log, radata::SystemFolder folder,
+              screen::ScreenRequest request, platform::ChangeWaiter& waiter,
+              FolderClaim claim = {},
               std::function<Clock::time_point()> clock = Clock::now);
 
   // Reads the board's files and writes the screen of each node that
@@ -202,6 +205,7 @@ class NodeScreens {
 
   const platform::Environment& environment_;
   platform::FileSystem& files_;
+  platform::TrailKeeper& trails_;
   driver::Notes& log_;
   platform::ChangeWaiter& waiter_;
   const radata::SystemFolder folder_;

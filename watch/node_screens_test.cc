@@ -46,7 +46,7 @@ class RecordedLog final : public driver::Notes {
 struct Watched {
   Watched()
       : environment({{"RA", board.dir / "RA"}}),
-        screens(environment, files, log,
+        screens(environment, files, platform::host_trail_keeper(), log,
                 *radata::locate_system_folder(environment), request(), waiter,
                 {}, [this] { return now; }) {}
 

@@ -21,6 +21,7 @@
 #include "platform/linux/work_file.h"
 #include "platform/linux/write_all.h"
 #include "platform/temporary_files.h"
+#include "platform/trails.h"
 
 namespace vemo::platform {
 namespace {
@@ -182,8 +183,8 @@ std::vector<std::string>& short_names_taken() {
 }
 
 // The trails of the walks made since the program last asked
-// (HostFileSystem::take_trails): one list for the process, as for the
-// short names, whose one file system and its folders walk every way.
+// (TrailKeeper::take_trails): one list for the process, as for the short
+// names, whose one file system and its folders walk every way.
 std::vector<Trail>& trails_walked() {
   static std::vector<Trail> walked;
   return walked;
@@ -381,7 +382,8 @@ class HostFolder final : public Folder {
   std::optional<FileStamp> stamp(std::string_view name) override {
     return stamp_found(walk_to(name, rules_for(access_, false, names_)));
   }
-  Trail trail() const override {
+  // See TrailKeeper::trail_to.
+  Trail trail() const {
     if (!opened_) return failed_trail_;
     std::string path = opened_->shown;
     if (path.size() > 1 && path.ends_with('/')) path.pop_back();
@@ -476,8 +478,24 @@ std::vector<std::string> HostFileSystem::take_notes() {
   return std::exchange(short_names_taken(), {});
 }
 
-std::vector<Trail> HostFileSystem::take_trails() {
-  return std::exchange(trails_walked(), {});
+namespace {
+
+class HostTrailKeeper final : public TrailKeeper {
+ public:
+  std::vector<Trail> take_trails() override {
+    return std::exchange(trails_walked(), {});
+  }
+  Trail trail_to(const Folder& folder) const override {
+    const auto* host = dynamic_cast<const HostFolder*>(&folder);
+    return host != nullptr ? host->trail() : Trail{};
+  }
+};
+
+}  // namespace
+
+TrailKeeper& host_trail_keeper() {
+  static HostTrailKeeper keeper;
+  return keeper;
 }
 
 HostFileSystem::HostFileSystem(BoardAccess access)

@@ -23,7 +23,7 @@ std::unique_ptr<Folder> folder_opened(Expected<OpenFolder, FileError> opened,
                                       const BoardAccess& access,
                                       NameMatching names);
 // The same for the folder a walk that hands on its trail opened (or
-// failed to): the trail is kept for FileSystem::take_trails, and, where
+// failed to): the trail is kept for TrailKeeper::take_trails, and, where
 // the walk failed, the folder hands it on at each use.
 std::unique_ptr<Folder> folder_walked(Walked<OpenFolder> walked,
                                       const BoardAccess& access,

@@ -29,6 +29,7 @@
 #include "platform/file_system.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/trust.h"
+#include "platform/trails.h"
 
 namespace vemo::platform {
 
@@ -108,7 +109,7 @@ struct PassedName {
   std::string folder_path;
   // The name in the letter case found on disk, or as given where missing;
   // empty for the folder itself, any name in which counts (see
-  // Folder::trail).
+  // TrailKeeper::trail_to).
   std::string name;
   enum class Found { kMissing, kFolder, kLink, kOther };
   Found found = Found::kMissing;

@@ -296,8 +296,6 @@ HostFileSystem::HostFileSystem(BoardAccess access)
 // This file system takes no name for another.
 std::vector<std::string> HostFileSystem::take_notes() { return {}; }
 
-std::vector<Trail> HostFileSystem::take_trails() { return {}; }
-
 // Names match in any letter case here, whatever they are asked for with.
 std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
                                                     NameMatching names) {
