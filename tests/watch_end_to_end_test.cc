@@ -60,6 +60,18 @@ bool shows(const Board& board, int node, const std::string& address,
   return screen(board, node, folder).find(address) != std::string::npos;
 }
 
+// Node 2's caller made "Caller<number>" in USERON.BBS (at `useron`, where
+// it stands under another name): whether the watcher shows the caller's
+// address in time.
+bool next_caller_shown(const Board& board, int number,
+                       const std::string& useron = "") {
+  const std::string caller = "Caller" + std::to_string(number);
+  write_record_in_place(board.dir, 2, {caller, ""}, useron);
+  return eventually([&] {
+    return shows(board, 2, "caller" + std::to_string(number) + "@abc.de");
+  });
+}
+
 // What the text folder holds besides the screens and the watcher's lock:
 // nothing, unless a temporary file was left.
 std::vector<std::string> only_screens(const Board& board) {
@@ -710,12 +722,8 @@ TEST(Watch, BoardFilesInAnotherLetterCaseAreFoundWithoutListing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       before = watcher.calls_with("getdents64");
     }
-    const std::string caller = "Caller" + std::to_string(change);
-    write_record_in_place(board.dir, 2, {caller, ""},
-                          board.dir / "RA/useron.bbs");
-    ASSERT_TRUE(eventually([&] {
-      return shows(board, 2, "caller" + std::to_string(change) + "@abc.de");
-    })) << watcher.log();
+    ASSERT_TRUE(next_caller_shown(board, change, board.dir / "RA/useron.bbs"))
+        << watcher.log();
   }
   EXPECT_EQ(watcher.calls_with("getdents64"), before);
   EXPECT_EQ(watcher.stop(), 0) << watcher.log();
@@ -745,11 +753,7 @@ TEST(Watch, AChangeOnTheWayListsTheBoardsFolderOnceForAll) {
     fs::permissions(
         board.dir / "RA", others,
         change % 2 == 0 ? fs::perm_options::remove : fs::perm_options::add);
-    const std::string caller = "Caller" + std::to_string(change);
-    write_record_in_place(board.dir, 2, {caller, ""});
-    ASSERT_TRUE(eventually([&] {
-      return shows(board, 2, "caller" + std::to_string(change) + "@abc.de");
-    })) << watcher.log();
+    ASSERT_TRUE(next_caller_shown(board, change)) << watcher.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_GE(listings(), before + 1);
@@ -774,11 +778,7 @@ TEST(Watch, ItsOwnRenameDoesNotWakeIt) {
     const std::string read =
         ", " + std::to_string(10 * radata::kUseronRecordSize) + ") =";
     const std::size_t before = watcher.calls_with(read);
-    const std::string caller = "Caller" + std::to_string(change);
-    write_record_in_place(board.dir, 2, {caller, ""});
-    ASSERT_TRUE(eventually([&] {
-      return shows(board, 2, "caller" + std::to_string(change) + "@abc.de");
-    })) << watcher.log();
+    ASSERT_TRUE(next_caller_shown(board, change)) << watcher.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(watcher.calls_with(read) - before, 1u);
   }
