@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/host_file_system.h"
-#include "platform/linux/resolve_path.h"
 #include "radata/board_path.h"
 #include "tests/board.h"
 #include "tests/fake_change_waiter.h"
 #include "tests/fake_environment.h"
 #include "tests/file_contents.h"
 #include "tests/scratch_mount.h"
+#include "tests/trail_ends.h"
 #include "tests/watcher.h"
 
 namespace vemo::watch {
@@ -239,24 +239,6 @@ TEST(NodeScreens, AShortNameTakenIsLoggedOnce) {
   EXPECT_FALSE(logged(w.refresh(), "is taken for")) << joined(w.log.lines);
 }
 
-// What `trails` end in, each once: the name of a file in small letters,
-// or, for a folder any name in which counts, its own name and "/".
-std::set<std::string> ends_of(const std::vector<platform::Trail>& trails) {
-  std::set<std::string> ends;
-  for (const platform::Trail& trail : trails) {
-    trail.steps->each([&ends](const platform::PassedName& step) {
-      if (step.name.empty()) {
-        ends.insert(platform::fold_case(
-                        fs::path(step.folder_path).filename().string()) +
-                    "/");
-      } else if (step.last) {
-        ends.insert(platform::fold_case(step.name));
-      }
-    });
-  }
-  return ends;
-}
-
 // Every refresh hands on the way to each file whose change can change a
 // screen, as its walks took it: the board's files, and each node's screen
 // as looked at in this refresh or, where a waiting change cut the look
@@ -272,18 +254,18 @@ TEST(NodeScreens, EachRefreshHandsOnTheWayToEveryFileThatCounts) {
     return std::includes(ends.begin(), ends.end(), wanted.begin(),
                          wanted.end());
   };
-  EXPECT_TRUE(covers(ends_of(w.trails), files));
+  EXPECT_TRUE(covers(testing::ends_of(w.trails), files));
   w.waiter.waiting = true;
   w.now += 2s;
   w.refresh();
-  EXPECT_TRUE(covers(ends_of(w.trails), files));
+  EXPECT_TRUE(covers(testing::ends_of(w.trails), files));
 
   w.waiter.waiting = false;
   fs::remove(w.board.dir / "TXT/NETADDR1.ANS");
   fs::create_directory(w.board.dir / "TXT/NETADDR1.ANS");
   w.now += 2s;
   EXPECT_TRUE(logged(w.refresh(), "NETADDR1.ANS")) << joined(w.log.lines);
-  EXPECT_TRUE(covers(ends_of(w.trails), {"txt/", "netaddr1.ans"}));
+  EXPECT_TRUE(covers(testing::ends_of(w.trails), {"txt/", "netaddr1.ans"}));
 }
 
 // A text folder that is read-only to the service because its unit was
