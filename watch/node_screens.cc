@@ -250,9 +250,7 @@ void NodeScreens::refresh_screens(
   // first looked at: the nodes whose caller changed first, so that a
   // caller's new screen is in place soonest.
   struct InTurn {
-    std::optional<
-        platform::Expected<screen::PreparedScreen, screen::ScreenFailure>>
-        prepared;
+    const Prepared* prepared = nullptr;
     // Whether the first pass was the node's, so that a screen just written
     // is not looked at again in the second.
     bool done = false;
@@ -262,8 +260,7 @@ void NodeScreens::refresh_screens(
   for (const int node : nodes_in_turn(board)) {
     InTurn& turn = nodes[node];
     request_.node_number = static_cast<std::int16_t>(node);
-    turn.prepared =
-        screen::prepare_address_screen(place, *palette_, request_, board);
+    turn.prepared = &prepared_screen(node, place, board);
     turn.done = refresh_node(node, *turn.prepared, board, Pass::kChanged);
     take_trails_of(node);
   }
@@ -284,6 +281,25 @@ void NodeScreens::refresh_screens(
     take_trails_of(node);
   }
   log_failures();
+}
+
+const NodeScreens::Prepared& NodeScreens::prepared_screen(
+    int node,
+    const platform::Expected<std::string, screen::ScreenFailure>& place,
+    const radata::Board& board) {
+  NodeState& state = nodes_[node];
+  std::optional<NodeState::Made> made_of;
+  if (place) {
+    made_of = NodeState::Made{board.caller(node), *place,
+                              board.screen_folder.dos_path, palette_number_};
+  }
+  if (!made_of || !state.made || made_of != state.made_of) {
+    request_.node_number = static_cast<std::int16_t>(node);
+    state.made =
+        screen::prepare_address_screen(place, *palette_, request_, board);
+    state.made_of = std::move(made_of);
+  }
+  return *state.made;
 }
 
 void NodeScreens::take_trails_of(int node) {
@@ -335,7 +351,9 @@ void NodeScreens::refresh_palette(const radata::Board& board) {
   // Unchanged since it was read: no need to read it again. Without a
   // stamp (no file there) it is tried again, which costs little.
   if (!palette_ || !stamp || stamp != palette_stamp_ || !settled(*stamp)) {
-    palette_ = screen::load_palette(environment_, root(), path);
+    screen::Palette loaded = screen::load_palette(environment_, root(), path);
+    if (!palette_ || loaded != *palette_) ++palette_number_;
+    palette_ = std::move(loaded);
     palette_stamp_ = stamp;
   }
   // Its problems once, not for every node and every change; what is done

@@ -147,6 +147,16 @@ class NodeScreens {
                     const platform::Expected<screen::PreparedScreen,
                                              screen::ScreenFailure>& prepared,
                     const radata::Board& board, Pass pass);
+  // The screen of `node` as vemo would write it now into the text folder
+  // at `place`: made again only where what it is made of changed (its
+  // caller, the palette, the text folder), so that a caller's log-in on
+  // one node costs one screen made, not one for every node.
+  using Prepared =
+      platform::Expected<screen::PreparedScreen, screen::ScreenFailure>;
+  const Prepared& prepared_screen(
+      int node,
+      const platform::Expected<std::string, screen::ScreenFailure>& place,
+      const radata::Board& board);
   // Keeps the trails walked since they were last taken as `node`'s.
   void take_trails_of(int node);
   // The nodes to look at, in turn: those whose caller is not the one
@@ -227,6 +237,16 @@ class NodeScreens {
     // The trails of the last walks to its files (or, where a screen could
     // not be put, to the text folder, any name in it counting).
     std::vector<platform::Trail> trails;
+    // The screen last made for it, and what it was made of.
+    struct Made {
+      radata::NodeUser caller;
+      std::string place;
+      std::string dos_folder;
+      int palette = 0;
+      bool operator==(const Made&) const = default;
+    };
+    std::optional<Made> made_of;
+    std::optional<Prepared> made;
     // The failure last logged, and what was last said of an earlier screen
     // that could not be removed.
     std::string failure;
@@ -266,6 +286,9 @@ class NodeScreens {
   // The palette last read, and the stamp of the colour file it was read
   // from (none: no file, or a host that gives none).
   std::optional<screen::Palette> palette_;
+  // Told apart from a palette that differs from it by a number of its
+  // own.
+  int palette_number_ = 0;
   std::optional<platform::FileStamp> palette_stamp_;
   std::vector<radata::Note> palette_logged_;
   // The failure last logged for the board's files.
