@@ -104,6 +104,13 @@ class HostChangeWaiter final : public ChangeWaiter {
   HostChangeWaiter& operator=(const HostChangeWaiter&) = delete;
 
   Watching watch(const std::vector<Trail>& trails) override {
+    // The walks of the last watch() again, in the same order from the
+    // same folders, as at every change in the steady state: nothing to
+    // sort out.
+    if (events_ >= 0 && !rewatch_ && !falling_back_ &&
+        same_trails(trails, watched_trails_)) {
+      return {};
+    }
     const std::vector<const PassedName*> steps = steps_of(trails);
     if (events_ < 0) {
       // Polling: each look compares the stamps of the way with these.
@@ -306,6 +313,22 @@ class HostChangeWaiter final : public ChangeWaiter {
                             }),
                 steps.end());
     return steps;
+  }
+
+  // Whether `a` and `b` are walks from the same folders, each from the
+  // very way the other started from, that looked up the same names there.
+  static bool same_trails(const std::vector<Trail>& a,
+                          const std::vector<Trail>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Trail& x, const Trail& y) {
+                        if (!x.steps || !y.steps) return x.steps == y.steps;
+                        const std::vector<PassedName>& mine = x.steps->names;
+                        const std::vector<PassedName>& theirs = y.steps->names;
+                        return x.steps->way == y.steps->way &&
+                               std::equal(mine.begin(), mine.end(),
+                                          theirs.begin(), theirs.end(),
+                                          same_step);
+                      });
   }
 
   // Whether two walks passed the same name in the same folder, as walked,
