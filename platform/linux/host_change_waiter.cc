@@ -296,10 +296,6 @@ class HostChangeWaiter final : public ChangeWaiter {
       trail.steps->each(
           [&steps](const PassedName& step) { steps.push_back(&step); });
     }
-    // The way to a held folder is one list that every walk from it
-    // shares: passed once, it is compared once.
-    std::sort(steps.begin(), steps.end());
-    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
     const auto key = [](const PassedName* step) {
       return std::tie(step->folder_path, step->name, step->found, step->last);
     };

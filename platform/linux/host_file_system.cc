@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/linux/descriptor.h"
@@ -184,10 +185,17 @@ std::vector<std::string>& short_names_taken() {
 
 // The trails of the walks made since the program last asked
 // (TrailKeeper::take_trails): one list for the process, as for the short
-// names, whose one file system and its folders walk every way.
-std::vector<Trail>& trails_walked() {
-  static std::vector<Trail> walked;
+// names, whose one file system and its folders walk every way. None is
+// kept until a program asks for the host's keeper: vemo, which watches
+// nothing, keeps no trail and no folder on the way open past its walk.
+std::optional<std::vector<Trail>>& trails_walked() {
+  static std::optional<std::vector<Trail>> walked;
   return walked;
+}
+
+// Keeps `trail`, where trails are kept.
+void keep(const Trail& trail) {
+  if (trails_walked()) trails_walked()->push_back(trail);
 }
 
 // `steps` as a trail.
@@ -198,7 +206,7 @@ Trail trail_of(TrailSteps steps) {
 // `walked`'s result, its trail kept for take_trails.
 template <typename Found>
 Expected<Found, FileError> kept(Walked<Found> walked) {
-  trails_walked().push_back(trail_of(std::move(walked.trail)));
+  if (trails_walked()) keep(trail_of(std::move(walked.trail)));
   return std::move(walked.found);
 }
 
@@ -397,7 +405,7 @@ class HostFolder final : public Folder {
                                         const ResolveRules& rules) const {
     if (opened_) return walk_in_folder(name, rules);
     // What stands in the way is where the folder's own walk failed.
-    if (failed_trail_.steps) trails_walked().push_back(failed_trail_);
+    if (failed_trail_.steps) keep(failed_trail_);
     return unexpected(failure_for(name));
   }
   // The folder's own failure, for the file `name` in it.
@@ -469,7 +477,7 @@ std::unique_ptr<Folder> folder_walked(Walked<OpenFolder> walked,
                                       NameMatching names) {
   const bool opened = walked.found.has_value();
   const Trail trail = trail_of(std::move(walked.trail));
-  trails_walked().push_back(trail);
+  keep(trail);
   return std::make_unique<HostFolder>(std::move(walked.found), access, names,
                                       opened ? Trail{} : trail);
 }
@@ -482,8 +490,9 @@ namespace {
 
 class HostTrailKeeper final : public TrailKeeper {
  public:
+  HostTrailKeeper() { trails_walked().emplace(); }
   std::vector<Trail> take_trails() override {
-    return std::exchange(trails_walked(), {});
+    return std::exchange(*trails_walked(), {});
   }
   Trail trail_to(const Folder& folder) const override {
     const auto* host = dynamic_cast<const HostFolder*>(&folder);

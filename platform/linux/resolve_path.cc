@@ -463,10 +463,6 @@ Expected<Resolved, FileError> Walk::on() {
   return unexpected(refusal(EISDIR));
 }
 
-}  // namespace
-
-namespace {
-
 // Walks what is left of `walk`, handing on its trail.
 Walked<Resolved> walked(Walk& walk) {
   auto found = walk.on();

@@ -122,7 +122,7 @@ struct PassedName {
 // way to what is walked to from it; shared by every walk from it.
 using Way = std::shared_ptr<const std::vector<PassedName>>;
 
-// The steps of a trail (see Trail in file_system.h): every name a walk
+// The steps of a trail (see Trail in trails.h): every name a walk
 // looked up, in order, in the folder it looked it up in, up to where it
 // ended or was refused.
 struct TrailSteps {
