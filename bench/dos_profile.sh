@@ -8,10 +8,18 @@
 # VEMO.ELF: link-time optimisation folds much into its callers) and the
 # busiest printed first, then the file calls of one run beside FLOOR.EXE's
 # (bench/dos/file_floor.cc). A tick that comes during a DOS call counts
-# where the call returns.
+# where the call returns. For the first 512 ticks of each run it also
+# follows the calls under way along the chain of frame pointers, and
+# prints what each function takes with what it calls, and which caller
+# each function's own time came from. Link-time optimisation lets some
+# functions drop their frame pointer, which hides their callers from
+# those two lists: a build that keeps them all gives them whole:
 #
 #   bench/dos_profile.sh                  (after building the dos preset)
 #   RUNS=100 TOP=40 bench/dos_profile.sh
+#   cmake --preset dos -B build-dos-frames -DVEMO_DOS_FRAME_POINTERS=ON &&
+#     cmake --build build-dos-frames &&
+#     VEMO_DOS_BUILD=build-dos-frames bench/dos_profile.sh
 #
 # Not part of the tests: it passes or fails nothing, it reports.
 set -euo pipefail
@@ -47,7 +55,8 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \
 
 # Each tick's 16 bytes of code to the function that holds them.
 nm -n -S -C "$build/VEMO.ELF" | awk '$3 ~ /^[tTwW]$/' >"$work/symbols"
-cat "$work"/c/P*.LOG | tr -d '\r' | awk '$1 == "profile" && $2 != "own"' |
+cat "$work"/c/P*.LOG | tr -d '\r' |
+  awk '($1 == "profile" && $2 != "own") || $1 == "stack"' |
   awk -v symbols="$work/symbols" -v runs="$runs" -v divisor="$divisor" '
     function hex(text,    i, v) {
       v = 0
@@ -72,17 +81,44 @@ cat "$work"/c/P*.LOG | tr -d '\r' | awk '$1 == "profile" && $2 != "own"' |
       }
       return start[lo] <= at ? name[lo] : "?"
     }
-    { ticks[owner($2 + 8)] += $3; total += $3 }
+    $1 == "profile" { ticks[owner($2 + 8)] += $3; total += $3 }
+    # A tick with the calls under way: each function on the stack counts
+    # it once, and the one running counts it for the one that called it.
+    # A return address follows its call, so the byte before it is looked
+    # up.
+    $1 == "stack" {
+      split("", seen)
+      for (i = 3; i <= NF; i++) {
+        function_name = owner($i - 1)
+        if (!(function_name in seen)) under[function_name]++
+        seen[function_name] = 1
+      }
+      if (NF >= 3) pairs[owner($2) "  <-  " owner($3 - 1)]++
+      stacks++
+    }
     END {
       printf "%d ticks in %d runs, about %d cycles a run\n", total, runs,
         total * divisor * 3000000 / 1193182 / runs
       for (function_name in ticks) {
-        printf "%7d %5.1f%%  %s\n", ticks[function_name],
+        printf "self %7d %5.1f%%  %s\n", ticks[function_name],
           100 * ticks[function_name] / total, function_name
+      }
+      for (function_name in under) {
+        printf "with %7d %5.1f%%  %s\n", under[function_name],
+          100 * under[function_name] / stacks, function_name
+      }
+      for (pair in pairs) {
+        printf "pair %7d %5.1f%%  %s\n", pairs[pair],
+          100 * pairs[pair] / stacks, pair
       }
     }' >"$work/profile"
 head -n 1 "$work/profile"
-tail -n +2 "$work/profile" | sort -rn | head -n "$top"
+echo "by function, its own code:"
+awk '$1 == "self"' "$work/profile" | cut -c6- | sort -rn | head -n "$top"
+echo "by function, with what it calls:"
+awk '$1 == "with"' "$work/profile" | cut -c6- | sort -rn | head -n "$top"
+echo "by function and the function that called it:"
+awk '$1 == "pair"' "$work/profile" | cut -c6- | sort -rn | head -n "$top"
 
 printf '\n%-30s %10s %10s\n' "file calls of one run" VEMO.EXE FLOOR.EXE
 calls() { tr -d '\r' <"$1" | awk '$1 != "exit" { print $1 }' | sort | uniq -c; }

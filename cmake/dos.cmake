@@ -26,6 +26,11 @@ set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mtune=i386 -mgeneral-regs-only \
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-flto -flto-partition=one -m16 -nostdlib \
 -static -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments \
 -Wl,-z,noexecstack")
+# For bench/dos_profile.sh: every function keeps its frame pointer, so that
+# the profile can follow the calls under way along the stack.
+if(VEMO_DOS_FRAME_POINTERS)
+  string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-omit-frame-pointer")
+endif()
 # The smallest code GCC makes (the preset builds MinSizeRel), compiled and
 # linked so: the one 64 KiB code segment is the limit that matters.
 set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING

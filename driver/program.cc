@@ -98,8 +98,9 @@ struct ReadBoard {
   platform::BoardFolder opened;
   radata::Board board;
 
-  radata::BoardRoot root(platform::FileSystem& files) const {
-    return radata::BoardRoot(files, opened.folder.get(), host_path);
+  radata::BoardRoot root(platform::FileSystem& files) {
+    return radata::BoardRoot(files, platform::pointer_to(opened.folder),
+                             host_path);
   }
 };
 
@@ -131,11 +132,12 @@ ReadBoard read_board(platform::Host& host, const screen::ScreenRequest& state) {
     if (const auto& screen_folder = board.error().screen_folder) {
       const auto path = screen::text_folder_host_path(
           host.environment, *screen_folder, read.folder.current_drive);
-      const auto text_folder =
+      auto text_folder =
           path ? screen::open_text_folder(read.root(host.files), *path)
-               : nullptr;
-      ScreenPlace{console, state, *screen_folder, text_folder.get()}.fail(
-          fatal_for(board.error().problem), board.error().where_and_why);
+               : platform::FolderHandle();
+      ScreenPlace{console, state, *screen_folder,
+                  platform::pointer_to(text_folder)}
+          .fail(fatal_for(board.error().problem), board.error().where_and_why);
     }
     fail(console, board.error());
   }
@@ -148,7 +150,7 @@ ReadBoard read_board(platform::Host& host, const screen::ScreenRequest& state) {
 // it in place, or ends the run with the fixed message of the step that
 // failed; `command` for the host argument and the options after it.
 int put_screen(platform::Host& host, const Command& command,
-               screen::ScreenRequest& state, const ReadBoard& read) {
+               screen::ScreenRequest& state, ReadBoard& read) {
   platform::Console& console = host.console;
   const radata::Board& board = read.board;
   const radata::BoardRoot root = read.root(host.files);
@@ -156,10 +158,10 @@ int put_screen(platform::Host& host, const Command& command,
   // there.
   const auto text_path = screen::text_folder_host_path(
       host.environment, board.screen_folder, board.current_drive);
-  const auto text_folder =
-      text_path ? screen::open_text_folder(root, *text_path) : nullptr;
+  auto text_folder = text_path ? screen::open_text_folder(root, *text_path)
+                               : platform::FolderHandle();
   const ScreenPlace place{console, state, board.screen_folder,
-                          text_folder.get()};
+                          platform::pointer_to(text_folder)};
   // A lack of memory from here on is a failure like any other.
   const std::function<void(Fatal, std::string_view)> fail_for_memory =
       [&place](Fatal fatal, std::string_view line) { place.fail(fatal, line); };
@@ -188,7 +190,7 @@ int put_screen(platform::Host& host, const Command& command,
                             radata::kColourFileSetting});
   notes.note(palette.notes);
   const screen::PutScreen written = screen::write_address_screen(
-      text_path, text_folder.get(), palette, state, board);
+      text_path, platform::pointer_to(text_folder), palette, state, board);
   // The new screen is in place, or the failure below says so: a lack of
   // memory from here on must not remove it.
   fail_when_out_of_memory_with(nullptr);
@@ -198,7 +200,7 @@ int put_screen(platform::Host& host, const Command& command,
                written.outcome.error().screen_in_place);
   }
   if (const auto removed = screen::remove_plain_text_left_behind(
-          text_folder.get(), board.screen_folder, state)) {
+          platform::pointer_to(text_folder), board.screen_folder, state)) {
     show_status(console, removed->text);
   }
   for (const std::string& note : host.files.take_notes()) {
@@ -235,7 +237,7 @@ int run_program(Arguments args, platform::Host& host) {
   }
   // Taken now, as a failure from here on removes the files they name.
   apply_option_arguments(command.options, state);
-  const ReadBoard read = read_board(host, state);
+  ReadBoard read = read_board(host, state);
   return put_screen(host, command, state, read);
 }
 

@@ -53,8 +53,8 @@ std::string board_folder(std::string_view name) {
   platform::Host host{
       console, console, environment, files, [&files](const std::string& path) {
         platform::BoardFolder board;
-        board.folder =
-            files.open_folder(path, platform::NameMatching::kAnyCase);
+        board.folder = platform::open_folder(files, path,
+                                             platform::NameMatching::kAnyCase);
         return platform::Expected<platform::BoardFolder, std::string>(
             std::move(board));
       }};

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/folder.h"
+
 namespace vemo::platform {
 namespace {
 
+#if VEMO_HOLDS_FOLDERS_OPEN
 // A folder that is its path: each name is appended to it and reached from
-// the root again, on hosts that cannot hold a folder open.
+// the root again, for a file system that cannot hold a folder open (the
+// tests' own).
 class PathFolder final : public Folder {
  public:
   PathFolder(FileSystem& files, std::string path)
@@ -28,9 +32,8 @@ class PathFolder final : public Folder {
   Expected<bool, FileError> remove_file(std::string_view name) override {
     return files_.remove_file(path_of(name));
   }
-  // Only the watcher compares files by their stamps, and it runs on
-  // Linux alone, whose folders are held open: here a file is compared by
-  // its bytes.
+  // Only the watcher compares files by their stamps, on the host's own
+  // folders: here a file is compared by its bytes.
   std::optional<FileStamp> stamp(std::string_view) override {
     return std::nullopt;
   }
@@ -45,6 +48,8 @@ class PathFolder final : public Folder {
   FileSystem& files_;
   std::string path_;
 };
+
+#endif
 
 // Reads at most `max_bytes` from the start of `file`.
 Expected<std::string, FileError> read_start(InputFile& file,
@@ -69,10 +74,12 @@ Expected<std::string, FileError> read_start(InputFile& file,
 
 }  // namespace
 
+#if VEMO_HOLDS_FOLDERS_OPEN
 std::unique_ptr<Folder> FileSystem::open_folder(const std::string& path,
                                                 NameMatching) {
   return std::make_unique<PathFolder>(*this, path);
 }
+#endif
 
 Expected<std::string, FileError> read_prefix(FileSystem& files,
                                              const std::string& path,

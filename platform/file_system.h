@@ -94,52 +94,20 @@ class OutputFile {
   virtual std::optional<FileError> leftover() const { return std::nullopt; }
 };
 
-// A folder opened once, from which its files are reached by name. Where
-// the host can hold a folder open (Linux), each name is looked up in the
-// folder opened, so that nothing done on the way to it afterwards changes
-// which folder that is, and the way is walked once for all its files;
-// elsewhere it stands for its path. Opening it never fails: a folder that
-// cannot be opened says why at each use, naming the file asked for, as a
-// walk to that file would.
-class Folder {
- public:
-  virtual ~Folder() = default;
-  // As the FileSystem's calls of the same names, for the file `name` in
-  // this folder (or a path in it, "TXT/NETADDR1.ANS"). Names are matched
-  // as the folder was opened for.
-  virtual std::unique_ptr<Folder> open_folder(std::string_view path,
-                                              NameMatching names) = 0;
-  virtual Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
-      std::string_view name) = 0;
-  virtual Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
-      std::string_view name) = 0;
-  virtual Expected<bool, FileError> remove_file(std::string_view name) = 0;
-  // The entries of this folder whose names equal one of `names` but for
-  // letter case, and none of them as written, from one listing: none
-  // where it cannot be listed, and none on hosts whose names match in
-  // any letter case, as there no two such names can stand side by side.
-  virtual std::vector<std::string> names_in_other_case(
-      const std::vector<std::string>&) {
-    return {};
-  }
-  // Why the folder could not be opened, where it was and could not be;
-  // nothing where it stands for its path, whose failures show at each use.
-  virtual const FileError* failure() const { return nullptr; }
-  // The stamp of the regular file `name`, without following a link at
-  // its name; nothing where there is none or it cannot be looked at (and
-  // on hosts that do not tell, where the folder stands for its path).
-  virtual std::optional<FileStamp> stamp(std::string_view name) = 0;
-};
+class Folder;  // platform/folder.h: as the host holds folders
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+#if VEMO_HOLDS_FOLDERS_OPEN
   // Opens the folder `path`: a host path that ends in its separator (or
   // is empty, for the working folder), to which a file's name is appended
   // as it is, its files' names matched as `names` says. By default the
-  // folder stands for that path.
+  // folder stands for that path. Only where the host holds folders open:
+  // elsewhere a folder is a value (platform::open_folder).
   virtual std::unique_ptr<Folder> open_folder(const std::string& path,
                                               NameMatching names);
+#endif
   // Opens `path` for reading, or says why it cannot be read. Only a
   // regular file is opened: a folder, FIFO, device or socket is refused at
   // once, without waiting on it. Names are matched case-insensitively where
@@ -167,10 +135,6 @@ class FileSystem {
 // opened only if it can be read.
 Expected<std::string, FileError> read_prefix(FileSystem& files,
                                              const std::string& path,
-                                             std::size_t max_bytes);
-// The same for the file `name` in `folder`.
-Expected<std::string, FileError> read_prefix(Folder& folder,
-                                             std::string_view name,
                                              std::size_t max_bytes);
 
 // The folder of `path`, the host path of a file named `name`: all of it

@@ -10,6 +10,7 @@
 #include "platform/board_user.h"
 #include "platform/expected.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace vemo::platform {
 

@@ -6,6 +6,7 @@
 
 #include "platform/board_user.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace vemo::platform {
 
@@ -15,8 +16,10 @@ class HostFileSystem final : public FileSystem {
   // whether links of other users are to be refused.
   explicit HostFileSystem(BoardAccess access = {});
 
+#if VEMO_HOLDS_FOLDERS_OPEN
   std::unique_ptr<Folder> open_folder(const std::string& path,
                                       NameMatching names) override;
+#endif
   Expected<std::unique_ptr<InputFile>, FileError> open_for_reading(
       const std::string& path) override;
   Expected<std::unique_ptr<OutputFile>, FileError> create_replacement(
@@ -35,7 +38,7 @@ class HostFileSystem final : public FileSystem {
 // The board's system folder as opened, and whose rights are used on it.
 struct BoardFolder {
   BoardAccess access;
-  std::unique_ptr<Folder> folder;
+  FolderHandle folder;
 };
 
 // Whether a walk by path that failed with `failure` is one to take again

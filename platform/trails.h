@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace vemo::platform {
 

@@ -13,6 +13,7 @@
 #include "platform/environment.h"
 #include "platform/expected.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 #include "radata/board_failure.h"
 #include "radata/board_root.h"
 

@@ -17,12 +17,12 @@ std::optional<std::string_view> BoardRoot::inside(
   return std::string_view(host_path).substr(host_path_.size());
 }
 
-std::unique_ptr<platform::Folder> BoardRoot::open_folder(
+platform::FolderHandle BoardRoot::open_folder(
     const std::string& host_path, platform::NameMatching names) const {
   if (const auto rest = inside(host_path)) {
     return system_->open_folder(*rest, names);
   }
-  return files_.open_folder(host_path, names);
+  return platform::open_folder(files_, host_path, names);
 }
 
 platform::Expected<std::unique_ptr<platform::InputFile>, platform::FileError>
@@ -33,6 +33,7 @@ BoardRoot::open_for_reading(const std::string& host_path) const {
   return files_.open_for_reading(host_path);
 }
 
+#if VEMO_HOLDS_FOLDERS_OPEN
 std::optional<platform::FileStamp> BoardRoot::stamp(
     const std::string& host_path) const {
   if (const auto rest = inside(host_path)) return system_->stamp(*rest);
@@ -44,5 +45,6 @@ std::optional<platform::FileStamp> BoardRoot::stamp(
                    platform::NameMatching::kAnyCase)
       ->stamp(std::string_view(host_path).substr(name_at));
 }
+#endif
 
 }  // namespace vemo::radata

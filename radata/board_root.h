@@ -13,6 +13,7 @@
 #include "platform/expected.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace vemo::radata {
 
@@ -28,13 +29,16 @@ class BoardRoot {
 
   // The folder at `host_path`, ending in its separator, its names matched
   // as `names` says.
-  std::unique_ptr<platform::Folder> open_folder(
-      const std::string& host_path, platform::NameMatching names) const;
+  platform::FolderHandle open_folder(const std::string& host_path,
+                                     platform::NameMatching names) const;
   // The file at `host_path`, for reading.
   platform::Expected<std::unique_ptr<platform::InputFile>, platform::FileError>
   open_for_reading(const std::string& host_path) const;
-  // The stamp of the file at `host_path` (see Folder::stamp).
+#if VEMO_HOLDS_FOLDERS_OPEN
+  // The stamp of the file at `host_path` (see Folder::stamp), for the
+  // watcher, which runs where folders are held open.
   std::optional<platform::FileStamp> stamp(const std::string& host_path) const;
+#endif
 
  private:
   // What follows the system folder's path in `host_path`, where it lies

@@ -5,7 +5,6 @@
 #include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
 #include "platform/host_conventions.h"
-#include "platform/host_traits.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 #include "screen/plain_screen.h"
@@ -92,8 +91,8 @@ platform::Expected<std::string, ScreenFailure> text_folder_host_path(
   return platform::folder_of(*host_path, screen_name(1));
 }
 
-std::unique_ptr<platform::Folder> open_text_folder(
-    const radata::BoardRoot& root, const std::string& host_path) {
+platform::FolderHandle open_text_folder(const radata::BoardRoot& root,
+                                        const std::string& host_path) {
   // Only vemo's own files are reached there.
   return root.open_folder(host_path, platform::NameMatching::kAsWritten);
 }
@@ -241,11 +240,13 @@ PutScreen write_address_screen(
   PutScreen put = put_screen_in_place(*text_folder, *screen);
   put.notes.insert(put.notes.begin(), board.screen_folder.notes.begin(),
                    board.screen_folder.notes.end());
-  if (platform::kNamesTellCaseApart && put.outcome && put.new_at_its_name) {
+#if VEMO_NAMES_TELL_CASE_APART
+  if (put.outcome && put.new_at_its_name) {
     for (Note& note : remove_screens_in_other_cases(*text_folder, *screen)) {
       put.notes.push_back(std::move(note));
     }
   }
+#endif
   return put;
 }
 
@@ -294,6 +295,7 @@ std::optional<Note> remove_own_plain_text(platform::Folder& text_folder,
 
 }  // namespace
 
+#if VEMO_NAMES_TELL_CASE_APART
 std::vector<Note> remove_screens_in_other_cases(platform::Folder& text_folder,
                                                 const PreparedScreen& screen) {
   std::vector<std::string> names(screen.files.size());
@@ -313,6 +315,7 @@ std::vector<Note> remove_screens_in_other_cases(platform::Folder& text_folder,
   }
   return notes;
 }
+#endif
 
 std::vector<Note> remove_earlier_screens(platform::Folder* text_folder,
                                          const radata::ScreenFolder& folder,

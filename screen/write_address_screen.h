@@ -13,6 +13,7 @@
 #include "platform/environment.h"
 #include "platform/expected.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 #include "radata/board.h"
 #include "radata/note.h"
 #include "radata/ra_records.h"
@@ -60,8 +61,8 @@ platform::Expected<std::string, ScreenFailure> text_folder_host_path(
 
 // The text folder at `host_path` (see text_folder_host_path), opened once
 // for all that a run does in it.
-std::unique_ptr<platform::Folder> open_text_folder(
-    const radata::BoardRoot& root, const std::string& host_path);
+platform::FolderHandle open_text_folder(const radata::BoardRoot& root,
+                                        const std::string& host_path);
 
 // One file of a screen: NETADDR<node>.ANS, or its plain text.
 struct ScreenFile {
@@ -142,9 +143,12 @@ PutScreen put_screen_in_place(platform::Folder& text_folder,
 // replaces them. Looked for where the screen was new at its name
 // (PutScreen::new_at_its_name), as vemo's own files always bear vemo's
 // names: a run whose screen is there lists no folder. What to say of
-// each, as remove_earlier_screens says it.
+// each, as remove_earlier_screens says it. Only where names tell case
+// apart: elsewhere no two such names can stand side by side.
+#if VEMO_NAMES_TELL_CASE_APART
 std::vector<radata::Note> remove_screens_in_other_cases(
     platform::Folder& text_folder, const PreparedScreen& screen);
+#endif
 
 // Both steps, for a run that makes one screen, in `text_folder`, opened
 // at `text_folder_path` (see open_text_folder).

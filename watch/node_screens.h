@@ -17,6 +17,7 @@
 #include "platform/change_waiter.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 #include "platform/trails.h"
 #include "radata/board.h"
 #include "radata/board_path.h"

@@ -11,6 +11,7 @@
 #include "driver/notes.h"
 #include "platform/board_user.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 #include "platform/folder_lock.h"
 
 namespace vemo::watch {

@@ -20,7 +20,7 @@ Host& start_host() {
       console, standard_output, environment, files,
       [](const std::string& folder) -> Expected<BoardFolder, std::string> {
         return BoardFolder{BoardAccess{},
-                           files.open_folder(folder, NameMatching::kAnyCase)};
+                           open_folder(files, folder, NameMatching::kAnyCase)};
       }};
   return host;
 }

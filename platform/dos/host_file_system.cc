@@ -289,16 +289,10 @@ class DosOutputFile final : public OutputFile {
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
-// A folder stands for its path: each file is reached from the drive's
-// root again.
+// A folder is its path here (platform/folder.h): each file is reached
+// from the drive's root again.
 // This file system takes no name for another.
 std::vector<std::string> HostFileSystem::take_notes() { return {}; }
-
-// Names match in any letter case here, whatever they are asked for with.
-std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
-                                                    NameMatching names) {
-  return FileSystem::open_folder(path, names);
-}
 
 Expected<std::unique_ptr<InputFile>, FileError>
 HostFileSystem::open_for_reading(const std::string& path) {

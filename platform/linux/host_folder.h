@@ -12,6 +12,7 @@
 #include "platform/expected.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 #include "platform/linux/resolve_path.h"
 
 namespace vemo::platform {

@@ -291,16 +291,10 @@ HANDLE claim_work_file(const std::string& work, DWORD& error) {
 HostFileSystem::HostFileSystem(BoardAccess access)
     : access_(std::move(access)) {}
 
-// A folder stands for its path: each file is reached from the drive's
-// root again.
+// A folder is its path here (platform/folder.h): each file is reached
+// from the drive's root again.
 // This file system takes no name for another.
 std::vector<std::string> HostFileSystem::take_notes() { return {}; }
-
-// Names match in any letter case here, whatever they are asked for with.
-std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
-                                                    NameMatching names) {
-  return FileSystem::open_folder(path, names);
-}
 
 // A board's files are guarded by their access lists, which the program's
 // own account already meets; there is no root to leave, and opening the
@@ -308,7 +302,7 @@ std::unique_ptr<Folder> HostFileSystem::open_folder(const std::string& path,
 Expected<BoardFolder, std::string> open_board_folder(const std::string& folder,
                                                      HostFileSystem& files) {
   return BoardFolder{BoardAccess{},
-                     files.open_folder(folder, NameMatching::kAnyCase)};
+                     open_folder(files, folder, NameMatching::kAnyCase)};
 }
 
 // A file marked read-only is refused by DeleteFile itself.

@@ -21,7 +21,10 @@
 //                         divided by DIVISOR, each tick counting where in
 //                         its code the program was (bench/dos_profile.sh):
 //                         "profile OFFSET COUNT" lines in LOG, one for each
-//                         16 bytes of code
+//                         16 bytes of code, and for the first 512 ticks
+//                         a "stack OFFSET RETURN..." line: where it was,
+//                         and the return address of each call under way,
+//                         along the chain of frame pointers
 // Writes to handles 0 to 4 (the console, standard output) never match.
 #include <cstdint>
 #include <string>
@@ -132,6 +135,37 @@ hook08_entry:
         shr $4, %bx
         shl $1, %bx
         incw profile_counts(%bx)
+        # The calls under way, for the first samples: where it was, then
+        # each frame's return address along the chain of saved frame
+        # pointers on the program's stack, 0 after the last.
+        push %si
+        push %cx
+        push %di
+        mov profile_sampled, %di
+        cmp $512, %di
+        jae 5f
+        incw profile_sampled
+        shl $5, %di
+        add $profile_samples, %di
+        mov 8(%bp), %ax
+        mov %ax, (%di)
+        mov 2(%bp), %si
+        mov $15, %cx
+4:
+        add $2, %di
+        test %si, %si
+        jz 5f
+        mov %ss:4(%si), %ax
+        mov %ax, (%di)
+        mov %ss:(%si), %ax
+        cmp %si, %ax
+        jbe 5f
+        mov %ax, %si
+        loop 4b
+5:
+        pop %di
+        pop %cx
+        pop %si
         jmp 2f
 1:
         incw profile_own
@@ -180,6 +214,10 @@ extern std::uint16_t hook_old_vector[2];
 // ticks that came while this program ran.
 void hook08_entry();
 std::uint16_t profile_counts[4096];
+// The first ticks' places, with the return addresses of the calls under
+// way, 16 words a tick.
+std::uint16_t profile_samples[512][16];  // 512: as the sampler counts
+std::uint16_t profile_sampled = 0;
 std::uint16_t profile_own = 0;
 }
 
@@ -522,6 +560,14 @@ void write_profile(std::uint16_t log) {
     if (profile_counts[i] == 0) continue;
     line("profile " + std::to_string(i * 16) + " " +
          std::to_string(profile_counts[i]) + "\r\n");
+  }
+  for (unsigned i = 0; i < profile_sampled; ++i) {
+    std::string text = "stack";
+    for (const std::uint16_t at : profile_samples[i]) {
+      if (at == 0) break;
+      text += " " + std::to_string(at);
+    }
+    line(text + "\r\n");
   }
   line("profile own " + std::to_string(profile_own) + "\r\n");
 }
