@@ -42,7 +42,8 @@ class PathFolder final : public Folder {
   std::string path_of(std::string_view name) const {
     std::string path;
     path.reserve(path_.size() + name.size());
-    return path.append(path_).append(name);
+    path.append(path_).append(name);
+    return path;
   }
 
   FileSystem& files_;

@@ -76,11 +76,13 @@ class OutputFile {
   // mode bit is ever given to it. Returns the reason when
   // any step failed, in which case the earlier file is left as it was.
   [[nodiscard]] virtual std::optional<FileError> commit() = 0;
+#if VEMO_HOLDS_FOLDERS_OPEN
   // The stamp of the file as committed, taken from the file itself rather
   // than from its name, which another program may take over at once;
-  // nothing before a commit, or on hosts that do not tell (only the
-  // watcher compares screens by their stamps, and it runs on Linux alone).
+  // nothing before a commit. Only where folders are held open: the watcher
+  // compares screens by their stamps.
   virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
+#endif
   // Whether a file stood at the final name as written when this was made:
   // where none did, one may stand there in another letter case (see
   // Folder::names_in_other_case). Always so on hosts whose names match in

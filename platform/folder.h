@@ -101,7 +101,8 @@ class Folder {
   std::string path_of(std::string_view name) const {
     std::string path;
     path.reserve(path_.size() + name.size());
-    return path.append(path_).append(name);
+    path.append(path_).append(name);
+    return path;
   }
 
   FileSystem* files_;

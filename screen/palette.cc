@@ -60,6 +60,9 @@ std::string why_not_valid(std::string_view line, std::size_t column) {
 }  // namespace
 
 void read_colour_line(Palette& palette, int number, std::string_view line) {
+  // Most lines are comments or empty, and a 386 reads a large file line
+  // by line: those are done with first (a byte-order mark is neither).
+  if (line.empty() || line.front() == ';') return;
   // An editor that saves UTF-8 may put a byte-order mark in front of the
   // first line, which would hide its keyword.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -76,25 +76,8 @@ std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
 
 std::string screen_name(int node, std::string_view extension) {
   std::string name = "NETADDR" + std::to_string(node);
-  return name.append(extension);
-}
-
-platform::Expected<std::string, ScreenFailure> text_folder_host_path(
-    const platform::Environment& environment,
-    const radata::ScreenFolder& folder, char current_drive) {
-  if (folder.problem) return unexpected(ScreenFailure{*folder.problem});
-  // Where node 1's screen goes, less its name: the folder of every node's.
-  const auto host_path = radata::host_path_for(
-      environment, {screen_path(folder.dos_path, 1), current_drive,
-                    radata::kTextFolderSetting});
-  if (!host_path) return unexpected(ScreenFailure{host_path.error()});
-  return platform::folder_of(*host_path, screen_name(1));
-}
-
-platform::FolderHandle open_text_folder(const radata::BoardRoot& root,
-                                        const std::string& host_path) {
-  // Only vemo's own files are reached there.
-  return root.open_folder(host_path, platform::NameMatching::kAsWritten);
+  name.append(extension);
+  return name;
 }
 
 namespace {
@@ -103,13 +86,33 @@ namespace {
 std::string path_in(std::string_view output_directory, std::string_view name) {
   std::string path;
   path.reserve(output_directory.size() + 1 + name.size());
-  return path.append(output_directory)
+  path.append(output_directory)
       .append(1, dosformats::joining_separator(output_directory,
                                                platform::host_path_rules()))
       .append(name);
+  return path;
 }
 
 }  // namespace
+
+platform::Expected<std::string, ScreenFailure> text_folder_host_path(
+    const platform::Environment& environment,
+    const radata::ScreenFolder& folder, char current_drive) {
+  if (folder.problem) return unexpected(ScreenFailure{*folder.problem});
+  // Where node 1's screen goes, less its name: the folder of every node's.
+  const std::string name = screen_name(1);
+  const auto host_path = radata::host_path_for(
+      environment, {path_in(folder.dos_path, name), current_drive,
+                    radata::kTextFolderSetting});
+  if (!host_path) return unexpected(ScreenFailure{host_path.error()});
+  return platform::folder_of(*host_path, name);
+}
+
+platform::FolderHandle open_text_folder(const radata::BoardRoot& root,
+                                        const std::string& host_path) {
+  // Only vemo's own files are reached there.
+  return root.open_folder(host_path, platform::NameMatching::kAsWritten);
+}
 
 std::string screen_path(std::string_view output_directory, int node,
                         std::string_view extension) {
@@ -169,42 +172,43 @@ namespace {
 
 // Writes `bytes` into `file` (a replacement just made) and puts it in
 // place under the name of `dos_path`; a file of the replacement's own
-// that stays behind is said in `notes`.
-platform::Expected<std::optional<platform::FileStamp>, ScreenFailure>
-write_and_commit(platform::OutputFile& file, const ScreenFile& screen_file,
-                 std::vector<Note>& notes) {
+// that stays behind is said in `notes`. Returns why it failed, if it did.
+std::optional<ScreenFailure> write_and_commit(platform::OutputFile& file,
+                                              const ScreenFile& screen_file,
+                                              std::vector<Note>& notes) {
   if (auto error = file.write(screen_file.bytes)) {
-    return unexpected(failure_at(screen_file.dos_path, *error));
+    return failure_at(screen_file.dos_path, *error);
   }
   // Destroying an uncommitted file removes its temporary.
   if (auto error = file.commit()) {
-    return unexpected(failure_at(screen_file.dos_path, *error));
+    return failure_at(screen_file.dos_path, *error);
   }
   if (const auto leftover = file.leftover()) {
     notes.push_back({"Unable to remove earlier screen - " +
                      radata::where_and_why(leftover->path, *leftover,
                                            radata::kTextFolderSetting)});
   }
-  return file.stamp();
+  return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
-// Puts `file` of a screen in place in `text_folder`; the first file also
-// takes the screen's content notes. Returns the file's stamp, or why it
-// failed.
-platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
-    platform::Folder& text_folder, const PreparedScreen& screen,
-    const ScreenFile& file, PutScreen& put) {
+// Puts the `index`-th file of a screen in place in `text_folder`, its
+// stamp in `put` where the host keeps them; the first file also takes the
+// screen's content notes. Returns why it failed, if it did.
+std::optional<ScreenFailure> put_file(platform::Folder& text_folder,
+                                      const PreparedScreen& screen,
+                                      std::size_t index, PutScreen& put) {
+  const ScreenFile& file = screen.files[index];
   auto made = text_folder.create_replacement(file.name);
-  if (!made) return unexpected(failure_at(file.dos_path, made.error()));
-  if (&file == &screen.files.front()) {
+  if (!made) return failure_at(file.dos_path, made.error());
+  if (index == 0) {
     put.notes = screen.content_notes;
     put.new_at_its_name = !(*made)->found_at_its_name();
   }
-  return write_and_commit(**made, file, put.notes);
+  if (auto failure = write_and_commit(**made, file, put.notes)) return failure;
+#if VEMO_HOLDS_FOLDERS_OPEN
+  (*put.outcome)[index] = (*made)->stamp();
+#endif
+  return std::nullopt;
 }
 
 }  // namespace
@@ -212,17 +216,13 @@ platform::Expected<std::optional<platform::FileStamp>, ScreenFailure> put_file(
 PutScreen put_screen_in_place(platform::Folder& text_folder,
                               const PreparedScreen& screen) {
   PutScreen put{{}, ScreenStamps{}};
-  std::size_t index = 0;
-  for (const ScreenFile& file : screen.files) {
-    auto stamp = put_file(text_folder, screen, file, put);
-    if (!stamp) {
+  for (std::size_t index = 0; index < screen.files.size(); ++index) {
+    if (auto failure = put_file(text_folder, screen, index, put)) {
       // A failure after the first file leaves the new screen in place.
-      ScreenFailure failure = std::move(stamp).error();
-      failure.screen_in_place = &file != &screen.files.front();
-      put.outcome = unexpected(std::move(failure));
+      failure->screen_in_place = index > 0;
+      put.outcome = unexpected(std::move(*failure));
       return put;
     }
-    (*put.outcome)[index++] = *stamp;
   }
   return put;
 }

@@ -106,10 +106,16 @@ platform::Expected<PreparedScreen, ScreenFailure> prepare_address_screen(
 
 // The stamp of each file of a screen as put in place, in the order of its
 // files (the screen, then its plain text), where the host gives them: a
-// fixed pair, as a screen has at most those two files.
+// fixed pair, as a screen has at most those two files. Only where folders
+// are held open, for the watcher: elsewhere nothing compares screens by
+// their stamps, and nothing is kept of them.
 inline constexpr std::size_t kMostScreenFiles = 2;
+#if VEMO_HOLDS_FOLDERS_OPEN
 using ScreenStamps =
     std::array<std::optional<platform::FileStamp>, kMostScreenFiles>;
+#else
+struct ScreenStamps {};
+#endif
 
 // What putting a screen in place came to.
 struct PutScreen {
@@ -119,7 +125,7 @@ struct PutScreen {
   // the text folder's notes first.
   std::vector<radata::Note> notes;
   // The stamp of each file put in place, in the order of the files (where
-  // the host gives them), or why it failed, in which case any earlier
+  // the host keeps them), or why it failed, in which case any earlier
   // screen is left as it was (but see screen_in_place).
   platform::Expected<ScreenStamps, ScreenFailure> outcome;
   // Whether the screen took a name at which no file stood as written: a

@@ -46,62 +46,65 @@ void (*exit_report)() = nullptr;
 }
 
 // The heap: blocks one after the other from __heap_start, each with a
-// header giving its size (header included) and whether it is in use.
-// Allocation takes the first free block that fits, joining free blocks
-// that follow it on the way and splitting off what it does not need, and
-// never loses room to a block freed out of order. The search starts at
-// the lowest block that may be free, as every block below it is in use:
-// a run makes a few hundred small blocks, and walking those in use from
-// the start each time took a tenth of its time.
+// header giving its size (header included) and whether it is in use. The
+// free blocks are also chained in the order they lie, each holding the
+// next one's address where its data would go, and a block freed is joined
+// at once with the free blocks on either side of it. Allocation takes the
+// first free block that fits, splitting off what it does not need, and
+// never loses room to a block freed out of order: a block lands where a
+// walk of every block from the start, joining free ones on the way, would
+// put it, but only the free ones are looked at. A run makes a few hundred
+// small blocks, most of them in use while the next is made.
 struct Block {
   std::size_t size;
   bool used;
 };
 constexpr std::size_t kAlign = 4;
 constexpr std::size_t kHeader = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
+// A free block: its header, then, where its data would go, the next free
+// block's address. The smallest block has room for it.
+struct FreeBlock {
+  Block header;
+  FreeBlock* next;
+};
+static_assert(sizeof(FreeBlock) <= kHeader + kAlign);
 
 bool heap_ready = false;
-// No block below this one is free.
-Block* lowest_free = nullptr;
+// The lowest free block.
+FreeBlock* first_free = nullptr;
 std::size_t heap_in_use = 0;
 std::size_t most_in_use = 0;
 
-Block* first_block() { return reinterpret_cast<Block*>(__heap_start); }
-Block* next_block(Block* block) {
-  return reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + block->size);
-}
-bool is_end(Block* block) {
-  return reinterpret_cast<char*>(block) >= __heap_end;
+// Whether `block` ends where `next` begins.
+bool ends_at(const FreeBlock* block, const FreeBlock* next) {
+  return reinterpret_cast<const char*>(block) + block->header.size ==
+         reinterpret_cast<const char*>(next);
 }
 
 void* allocate(std::size_t bytes) {
   if (!heap_ready) {
-    *first_block() = {static_cast<std::size_t>(__heap_end - __heap_start),
-                      false};
-    lowest_free = first_block();
+    first_free = reinterpret_cast<FreeBlock*>(__heap_start);
+    *first_free = {{static_cast<std::size_t>(__heap_end - __heap_start), false},
+                   nullptr};
     heap_ready = true;
   }
   if (bytes > 0xFFF0) return nullptr;
   const std::size_t need = kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
-  bool below_all_used = true;
-  for (Block* block = lowest_free; !is_end(block); block = next_block(block)) {
-    if (block->used) {
-      if (below_all_used) lowest_free = next_block(block);
-      continue;
+  for (FreeBlock** link = &first_free; *link != nullptr;
+       link = &(*link)->next) {
+    FreeBlock* block = *link;
+    if (block->header.size < need) continue;
+    if (block->header.size - need >= kHeader + kAlign) {
+      FreeBlock* rest =
+          reinterpret_cast<FreeBlock*>(reinterpret_cast<char*>(block) + need);
+      *rest = {{block->header.size - need, false}, block->next};
+      block->header.size = need;
+      *link = rest;
+    } else {
+      *link = block->next;
     }
-    below_all_used = false;
-    while (!is_end(next_block(block)) && !next_block(block)->used) {
-      block->size += next_block(block)->size;
-    }
-    if (block->size < need) continue;
-    if (block->size - need >= kHeader + kAlign) {
-      Block* rest =
-          reinterpret_cast<Block*>(reinterpret_cast<char*>(block) + need);
-      *rest = {block->size - need, false};
-      block->size = need;
-    }
-    block->used = true;
-    heap_in_use += block->size;
+    block->header.used = true;
+    heap_in_use += block->header.size;
     if (heap_in_use > most_in_use) most_in_use = heap_in_use;
     return reinterpret_cast<char*>(block) + kHeader;
   }
@@ -110,11 +113,30 @@ void* allocate(std::size_t bytes) {
 
 void release(void* pointer) {
   if (pointer == nullptr) return;
-  Block* block =
-      reinterpret_cast<Block*>(static_cast<char*>(pointer) - kHeader);
-  block->used = false;
-  if (block < lowest_free) lowest_free = block;
-  heap_in_use -= block->size;
+  FreeBlock* block =
+      reinterpret_cast<FreeBlock*>(static_cast<char*>(pointer) - kHeader);
+  block->header.used = false;
+  heap_in_use -= block->header.size;
+  // Its place in the chain: after the last free block below it.
+  FreeBlock* previous = nullptr;
+  FreeBlock* next = first_free;
+  while (next != nullptr && next < block) {
+    previous = next;
+    next = next->next;
+  }
+  block->next = next;
+  if (next != nullptr && ends_at(block, next)) {
+    block->header.size += next->header.size;
+    block->next = next->next;
+  }
+  if (previous == nullptr) {
+    first_free = block;
+  } else if (ends_at(previous, block)) {
+    previous->header.size += block->header.size;
+    previous->next = block->next;
+  } else {
+    previous->next = block;
+  }
 }
 
 }  // namespace

@@ -265,7 +265,8 @@ namespace {
 std::string child_path(const std::string& folder, std::string_view name) {
   std::string path = folder;
   if (path != "/") path += '/';
-  return path.append(name);
+  path.append(name);
+  return path;
 }
 
 // What a walk found at a name, by its status `info`.
