@@ -40,10 +40,7 @@ class PathFolder final : public Folder {
 
  private:
   std::string path_of(std::string_view name) const {
-    std::string path;
-    path.reserve(path_.size() + name.size());
-    path.append(path_).append(name);
-    return path;
+    return path_in_folder(path_, name);
   }
 
   FileSystem& files_;

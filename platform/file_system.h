@@ -143,4 +143,14 @@ Expected<std::string, FileError> read_prefix(FileSystem& files,
 // before the name, its last separator included.
 std::string folder_of(const std::string& path, std::string_view name);
 
+// The host path of the file `name` in the folder `folder`, a host path
+// that ends in its separator (or is empty, for the working folder).
+inline std::string path_in_folder(std::string_view folder,
+                                  std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + name.size());
+  path.append(folder).append(name);
+  return path;
+}
+
 }  // namespace vemo::platform

@@ -99,10 +99,7 @@ class Folder {
 
  private:
   std::string path_of(std::string_view name) const {
-    std::string path;
-    path.reserve(path_.size() + name.size());
-    path.append(path_).append(name);
-    return path;
+    return path_in_folder(path_, name);
   }
 
   FileSystem* files_;

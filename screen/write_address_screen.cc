@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include "dosformats/dos_path.h"
 #include "dosformats/visible.h"
-#include "platform/host_conventions.h"
 #include "radata/board_path.h"
 #include "screen/address_text.h"
 #include "screen/plain_screen.h"
@@ -84,13 +82,7 @@ namespace {
 
 // The DOS path of the file `name` in the text folder `output_directory`.
 std::string path_in(std::string_view output_directory, std::string_view name) {
-  std::string path;
-  path.reserve(output_directory.size() + 1 + name.size());
-  path.append(output_directory)
-      .append(1, dosformats::joining_separator(output_directory,
-                                               platform::host_path_rules()))
-      .append(name);
-  return path;
+  return radata::BoardFile{output_directory, name, {}}.dos_path();
 }
 
 }  // namespace
