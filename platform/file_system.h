@@ -83,11 +83,13 @@ class OutputFile {
   // compares screens by their stamps.
   virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 #endif
+#if VEMO_NAMES_TELL_CASE_APART
   // Whether a file stood at the final name as written when this was made:
   // where none did, one may stand there in another letter case (see
-  // Folder::names_in_other_case). Always so on hosts whose names match in
-  // any letter case.
+  // Folder::names_in_other_case). Only where names tell case apart; a
+  // file system of the tests always finds one.
   virtual bool found_at_its_name() const { return true; }
+#endif
   // After a commit: a file of the replacement's own that could not be
   // removed once the new content was in place (on DOS, the earlier file
   // set aside under a name of its own), with the reason; the host's next

@@ -194,7 +194,9 @@ std::optional<ScreenFailure> put_file(platform::Folder& text_folder,
   if (!made) return failure_at(file.dos_path, made.error());
   if (index == 0) {
     put.notes = screen.content_notes;
+#if VEMO_NAMES_TELL_CASE_APART
     put.new_at_its_name = !(*made)->found_at_its_name();
+#endif
   }
   if (auto failure = write_and_commit(**made, file, put.notes)) return failure;
 #if VEMO_HOLDS_FOLDERS_OPEN

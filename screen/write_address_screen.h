@@ -128,10 +128,12 @@ struct PutScreen {
   // the host keeps them), or why it failed, in which case any earlier
   // screen is left as it was (but see screen_in_place).
   platform::Expected<ScreenStamps, ScreenFailure> outcome;
+#if VEMO_NAMES_TELL_CASE_APART
   // Whether the screen took a name at which no file stood as written: a
   // screen may then stand in another letter case (see
   // remove_screens_in_other_cases).
   bool new_at_its_name = false;
+#endif
 };
 
 // Writes each file under a temporary name and renames it into place, so
