@@ -4,18 +4,12 @@ namespace vemo::watch {
 
 std::optional<std::string> TextFolderClaim::claim(
     const platform::Folder& folder) {
-  const bool look_again = look_again_;
-  look_again_ = false;
-  // A text folder replaced by another under the same name is a new
-  // folder, whose lock is taken anew; one opened again (another letter
-  // case, through a link) may be the folder already locked, whose lock
-  // file must not be opened a second time: closing that descriptor would
-  // let the lock go.
-  if (lock_ && &folder == locked_folder_ && !look_again) return std::nullopt;
-  if (lock_ && lock_->guards(folder)) {
-    locked_folder_ = &folder;
-    return std::nullopt;
-  }
+  // Each folder claimed is one just opened. A text folder replaced by
+  // another under the same name is a new folder, whose lock is taken
+  // anew; one opened again (another letter case, through a link) may be
+  // the folder already locked, whose lock file must not be opened a
+  // second time: closing that descriptor would let the lock go.
+  if (lock_ && lock_->guards(folder)) return std::nullopt;
   auto taken = platform::lock_folder(folder, access_);
   if (!taken) {
     if (taken.error().held_by_another) return taken.error().text;
@@ -24,7 +18,6 @@ std::optional<std::string> TextFolderClaim::claim(
     return std::nullopt;
   }
   lock_ = std::move(*taken);
-  locked_folder_ = &folder;
   problem_.clear();
   return std::nullopt;
 }

@@ -30,19 +30,12 @@ class TextFolderClaim {
   // at the next claim.
   std::optional<std::string> claim(const platform::Folder& folder);
 
-  // A folder on the way may have changed: the next claim looks again at
-  // whether the lock held still guards the folder at its place.
-  void folders_may_have_changed() { look_again_ = true; }
-
  private:
   const platform::BoardAccess& access_;
   driver::Notes& log_;
   std::unique_ptr<platform::FolderLock> lock_;
-  // The folder the lock was last found to guard.
-  const platform::Folder* locked_folder_ = nullptr;
   // What was last said of a lock file that could not be made.
   std::string problem_;
-  bool look_again_ = true;
 };
 
 }  // namespace vemo::watch
