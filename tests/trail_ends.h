@@ -19,6 +19,8 @@ inline std::set<std::string> ends_of(
     const std::vector<platform::Trail>& trails) {
   std::set<std::string> ends;
   for (const platform::Trail& trail : trails) {
+    // A folder not the host's has no trail.
+    if (!trail.steps) continue;
     trail.steps->each([&ends](const platform::PassedName& step) {
       if (step.name.empty()) {
         ends.insert(
