@@ -1014,5 +1014,26 @@ TEST(DosHooked, CtrlCAtAnyCallLeavesTheEarlierFilesOrTheNewOnes) {
   }
 }
 
+// The runtime's memcpy, memmove, memset and strlen, which move doublewords
+// and then the bytes left over, agree with a loop over the bytes for every
+// size and alignment a run's strings come in (RTCHECK.EXE).
+TEST(DosRuntime, MemoryFunctionsAgreeWithALoopOverTheBytes) {
+  struct {
+    TemporaryDirectory dir;
+    std::string skipped = why_no_dos();
+  } run;
+  VEMO_NEEDS_SESSION(run);
+  const fs::path drives = run.dir.path() / "dos";
+  fs::create_directories(drives / "c");
+  fs::create_directories(drives / "d");
+  fs::copy_file(fs::path(VEMO_DOS_BUILD_DIR) / "RTCHECK.EXE",
+                drives / "d/RTCHECK.EXE");
+  std::ofstream(drives / "d/RUN.BAT", std::ios::binary)
+      << "@ECHO OFF\r\nD:\\RTCHECK.EXE > D:\\RT.OUT\r\n" + after_case("RT");
+  ASSERT_EQ(run_dosbox(run.dir.path(), {drives / "c", drives / "d"}), "");
+  EXPECT_EQ(errorlevel_in(drives / "d/RT.ERR"), "zero")
+      << read_file(drives / "d/RT.OUT");
+}
+
 }  // namespace
 }  // namespace vemo::testing

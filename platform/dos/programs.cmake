@@ -72,6 +72,12 @@ vemo_dos_program(vemo_dos_screen_dump SCRDUMP tests/dos/screen_dump.cc)
 # logs its file calls and fails, interrupts or upsets the one it is told
 # to, for the tests.
 vemo_dos_program(vemo_dos_hook HOOK21 tests/dos/hook21.cc)
+# RTCHECK.EXE: the runtime's memcpy and the like against a loop over the
+# bytes, for the tests; each call made as written, not as the compiler
+# would inline it.
+vemo_dos_program(vemo_dos_runtime_check RTCHECK tests/dos/runtime_check.cc)
+set_source_files_properties(tests/dos/runtime_check.cc PROPERTIES
+  COMPILE_OPTIONS "-fno-builtin")
 # NOTHING.EXE, a program that only exits, and FLOOR.EXE, which makes the
 # DOS calls of a run and no more: what bench/dos_runs.sh measures VEMO.EXE
 # against.

@@ -194,9 +194,11 @@ void operator delete[](void* pointer, std::size_t) noexcept {
 // declared here rather than through <cstring>, whose C++ overloads of
 // memchr would clash with the C one.
 extern "C" {
-void* memcpy(void* to, const void* from, std::size_t size);
+// memcpy and memset stay calls: their two string instructions at each of
+// the many copies would take more of the code segment than the calls.
+[[gnu::noinline]] void* memcpy(void* to, const void* from, std::size_t size);
 void* memmove(void* to, const void* from, std::size_t size);
-void* memset(void* to, int value, std::size_t size);
+[[gnu::noinline]] void* memset(void* to, int value, std::size_t size);
 int memcmp(const void* a, const void* b, std::size_t size);
 void* memchr(const void* bytes, int value, std::size_t size);
 std::size_t strlen(const char* text);
@@ -248,9 +250,14 @@ void abort() { die("abnormal end"); }
 // where a loop in C takes several instructions for each. The direction
 // flag is clear throughout, as the start-up code and the handlers leave
 // it; the data, the stack and ES all address the one data segment.
+// A 386 moves or stores a doubleword in the time it takes a byte, so the
+// bulk goes four bytes a step and only the last few one at a time.
 void* memcpy(void* to, const void* from, std::size_t size) {
   void* end = to;
-  asm volatile("rep movsb" : "+D"(end), "+S"(from), "+c"(size) : : "memory");
+  std::size_t count = size / 4;
+  asm volatile("rep movsl" : "+D"(end), "+S"(from), "+c"(count) : : "memory");
+  count = size % 4;
+  asm volatile("rep movsb" : "+D"(end), "+S"(from), "+c"(count) : : "memory");
   return to;
 }
 
@@ -272,7 +279,11 @@ void* memmove(void* to, const void* from, std::size_t size) {
 
 void* memset(void* to, int value, std::size_t size) {
   void* end = to;
-  asm volatile("rep stosb" : "+D"(end), "+c"(size) : "a"(value) : "memory");
+  const std::uint32_t four = 0x01010101u * static_cast<std::uint8_t>(value);
+  std::size_t count = size / 4;
+  asm volatile("rep stosl" : "+D"(end), "+c"(count) : "a"(four) : "memory");
+  count = size % 4;
+  asm volatile("rep stosb" : "+D"(end), "+c"(count) : "a"(four) : "memory");
   return to;
 }
 
@@ -302,9 +313,13 @@ void* memchr(const void* bytes, int value, std::size_t size) {
 }
 
 std::size_t strlen(const char* text) {
-  std::size_t size = 0;
-  while (text[size] != '\0') ++size;
-  return size;
+  // Every string lies in the one segment: the count of 65,535 is never
+  // reached before its NUL.
+  const char* end = text;
+  std::size_t count = 0xFFFF;
+  asm volatile("repne scasb" : "+D"(end), "+c"(count) : "a"(0) : "memory");
+  // It stops one past the NUL.
+  return static_cast<std::size_t>(end - text) - 1;
 }
 
 int strcmp(const char* a, const char* b) {
