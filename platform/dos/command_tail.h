@@ -6,32 +6,37 @@
 // not escapes. Pure, so that it is tested on any host.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace vemo::platform::dos {
 
-inline std::vector<std::string> split_command_tail(std::string_view tail) {
+// The most arguments a tail of 127 bytes holds: one byte and a blank each.
+inline constexpr std::size_t kMostTailWords = 64;
+
+// Writes the arguments of `tail` into `out` one after the other, each
+// ended by a NUL, and returns how many there are. `out` needs room for
+// tail.size() + 1 bytes: an argument takes no more than the bytes it came
+// from, and its NUL the blank or the end after it. In place rather than
+// as a vector of strings, which took a run of VEMO.EXE 5% of its cycles on
+// a 386 (bench/dos_profile.sh) and 1 KiB of its code.
+inline std::size_t split_command_tail(std::string_view tail, char* out) {
   const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::vector<std::string> words;
+  std::size_t words = 0;
   std::size_t at = 0;
   while (at < tail.size()) {
     while (at < tail.size() && is_blank(tail[at])) ++at;
     if (at == tail.size()) break;
-    // The runs between quotes, each appended whole.
-    std::string word;
     bool quoted = false;
-    std::size_t run = at;
     for (; at < tail.size() && (quoted || !is_blank(tail[at])); ++at) {
       if (tail[at] == '"') {
-        word.append(tail.substr(run, at - run));
         quoted = !quoted;
-        run = at + 1;
+      } else {
+        *out++ = tail[at];
       }
     }
-    word.append(tail.substr(run, at - run));
-    words.push_back(std::move(word));
+    *out++ = '\0';
+    ++words;
   }
   return words;
 }

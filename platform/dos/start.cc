@@ -3,8 +3,8 @@
 // environment as DOS hands them over in the program segment prefix (PSP).
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos/command_tail.h"
 #include "platform/dos/dos_calls.h"
@@ -39,31 +39,34 @@ extern "C" void vemo_start(std::uint16_t psp) {
     at = static_cast<std::uint16_t>(far_string_end(environment, at, kEnd) + 1);
   }
   ++at;
-  std::string program;
+  // Kept for the whole run, as main()'s arguments are: the program's own
+  // path (a DOS path, at most 128 bytes), then the words of the tail.
+  static char program[129];
   if (at < kEnd && read_far_word(environment, at) >= 1) {
     at = static_cast<std::uint16_t>(at + 2);
-    // A DOS path: at most 128 bytes.
     const auto end = static_cast<std::uint16_t>(at + 128);
-    program.resize(far_string_end(environment, at, end) - at);
-    copy_far(environment, at, program.data(),
-             static_cast<std::uint16_t>(program.size()));
+    copy_far(
+        environment, at, program,
+        static_cast<std::uint16_t>(far_string_end(environment, at, end) - at));
   }
-
   // Up to 127 bytes, ended by a CR.
-  std::string tail(std::min<std::uint8_t>(read_far(psp, kCommandTail), 127),
-                   '\0');
-  copy_far(psp, kCommandTail + 1, tail.data(),
-           static_cast<std::uint16_t>(tail.size()));
-  tail.resize(std::min(tail.find('\r'), tail.size()));
-  // Kept for the whole run, as main()'s arguments are.
-  static std::vector<std::string> words;
-  static std::vector<char*> argv;
-  words = split_command_tail(tail);
-  words.insert(words.begin(), std::move(program));
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  vemo_argc = static_cast<int>(words.size());
-  vemo_argv = argv.data();
+  char tail[127];
+  const std::uint8_t size =
+      std::min<std::uint8_t>(read_far(psp, kCommandTail), 127);
+  copy_far(psp, kCommandTail + 1, tail, size);
+  const std::string_view given(tail, size);
+  static char words[sizeof tail + 1];
+  const std::size_t count =
+      split_command_tail(given.substr(0, given.find('\r')), words);
+  static char* argv[1 + kMostTailWords + 1];
+  argv[0] = program;
+  char* word = words;
+  for (std::size_t i = 1; i <= count; ++i) {
+    argv[i] = word;
+    word += std::strlen(word) + 1;
+  }
+  vemo_argc = static_cast<int>(count + 1);
+  vemo_argv = argv;
 }
 
 }  // namespace vemo::platform::dos
