@@ -10,6 +10,7 @@
 #include "platform/host_file_system.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/dos/break_handlers.h"
@@ -121,31 +122,30 @@ DosResult remove_leftover(const std::string& path) {
 // Whether the file `path` holds exactly `bytes`, read back from the disk:
 // a host that loses data at the close (DOSBox on a full disk of its host
 // says every write went well) leaves a short file, which must not take
-// the screen's name.
+// the screen's name. Read at once into room for a byte more than it
+// should hold: a call to fill it and one that finds the end, where pieces
+// of a buffer on the small stack took a call for every 256 bytes.
 DosResult holds_exactly(const std::string& path, std::string_view bytes) {
   const DosResult opened = dos::open_file(path.c_str());
   if (!opened) return opened;
-  char piece[256];
+  const std::size_t room = bytes.size() + 1;
+  const auto back = std::make_unique_for_overwrite<char[]>(room);
   std::size_t at = 0;
   DosResult result;
-  while (true) {
-    const DosResult got = dos::read_file(opened.ax, piece, sizeof piece);
-    if (!got) {
-      result = got;
-      break;
-    }
-    if (got.ax == 0) {
-      if (at < bytes.size()) result = failed_with(dos::kDiskFull);
-      break;
-    }
-    if (got.ax > bytes.size() - at ||
-        bytes.substr(at, got.ax) != std::string_view(piece, got.ax)) {
-      result = failed_with(dos::kWriteFault);
-      break;
-    }
+  while (at < room) {
+    const DosResult got = dos::read_file(
+        opened.ax, back.get() + at,
+        static_cast<std::uint16_t>(std::min(room - at, kMostPerCall)));
+    if (!got) result = got;
+    if (!got || got.ax == 0) break;
     at += got.ax;
   }
   dos::close_file(opened.ax);
+  if (!result) return result;
+  if (at < bytes.size()) return failed_with(dos::kDiskFull);
+  if (std::string_view(back.get(), at) != bytes) {
+    return failed_with(dos::kWriteFault);
+  }
   return result;
 }
 
