@@ -1014,9 +1014,10 @@ TEST(DosHooked, CtrlCAtAnyCallLeavesTheEarlierFilesOrTheNewOnes) {
   }
 }
 
-// The runtime's memcpy, memmove, memset and strlen, which move doublewords
-// and then the bytes left over, agree with a loop over the bytes for every
-// size and alignment a run's strings come in (RTCHECK.EXE).
+// The runtime's memcpy, memmove, memset, memcmp and strlen, made of the
+// string instructions (a doubleword a step where they can), agree with a
+// loop over the bytes for every size and alignment a run's strings come in
+// (RTCHECK.EXE).
 TEST(DosRuntime, MemoryFunctionsAgreeWithALoopOverTheBytes) {
   struct {
     TemporaryDirectory dir;

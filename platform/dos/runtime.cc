@@ -288,15 +288,28 @@ void* memset(void* to, int value, std::size_t size) {
 }
 
 int memcmp(const void* a, const void* b, std::size_t size) {
-  if (size == 0) return 0;
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
-  bool equal = false;
+  // Four bytes a step, as far as the first doubleword that differs; that
+  // one, or the last few bytes, a byte at a time.
+  bool equal = true;
+  if (std::size_t count = size / 4; count > 0) {
+    asm volatile("repe cmpsl"
+                 : "=@ccz"(equal), "+S"(x), "+D"(y), "+c"(count)
+                 :
+                 : "memory");
+    // Both stop one past the doublewords last compared.
+    if (!equal) {
+      x -= 4;
+      y -= 4;
+    }
+  }
+  std::size_t rest = equal ? size % 4 : 4;
+  if (rest == 0) return 0;
   asm volatile("repe cmpsb"
-               : "=@ccz"(equal), "+S"(x), "+D"(y), "+c"(size)
+               : "=@ccz"(equal), "+S"(x), "+D"(y), "+c"(rest)
                :
                : "memory");
-  // Both stop one past the last bytes compared.
   return equal ? 0 : x[-1] - y[-1];
 }
 

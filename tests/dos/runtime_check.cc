@@ -59,6 +59,28 @@ bool memmove_agrees(std::size_t size, std::size_t at, int shift) {
   return std::memmove(to, target + at, size) == to && agree();
 }
 
+// The sign of the first byte that differs, or 0.
+int sign(int difference) { return (difference > 0) - (difference < 0); }
+
+// Equal bytes, then each byte in turn made greater and smaller.
+bool memcmp_agrees(std::size_t size, std::size_t from, std::size_t to) {
+  refill();
+  for (std::size_t i = 0; i < size; ++i) target[to + i] = source[from + i];
+  if (std::memcmp(source + from, target + to, size) != 0) return false;
+  for (std::size_t i = 0; i < size; ++i) {
+    for (const int step : {1, -1}) {
+      target[to + i] = static_cast<unsigned char>(source[from + i] + step);
+      const int expected_sign = source[from + i] < target[to + i] ? -1 : 1;
+      if (sign(std::memcmp(source + from, target + to, size)) !=
+          expected_sign) {
+        return false;
+      }
+    }
+    target[to + i] = source[from + i];
+  }
+  return true;
+}
+
 bool strlen_agrees(std::size_t size, std::size_t at) {
   refill();
   for (std::size_t i = 0; i < size; ++i) target[at + i] = 'x';
@@ -73,6 +95,7 @@ const char* first_disagreement() {
       if (!strlen_agrees(size, from)) return "strlen\r\n";
       for (std::size_t to = 0; to < kOffsets; ++to) {
         if (!memcpy_agrees(size, from, to)) return "memcpy\r\n";
+        if (!memcmp_agrees(size, from, to)) return "memcmp\r\n";
       }
       for (const int shift : {-5, -1, 1, 5}) {
         if (!memmove_agrees(size, from + 8, shift)) return "memmove\r\n";
