@@ -20,6 +20,7 @@
 #include "tests/fake_change_waiter.h"
 #include "tests/fake_environment.h"
 #include "tests/file_contents.h"
+#include "tests/recorded_log.h"
 #include "tests/scratch_mount.h"
 #include "tests/trail_ends.h"
 #include "tests/watcher.h"
@@ -29,18 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Board;
+using testing::RecordedLog;
 using Clock = NodeScreens::Clock;
 using namespace std::chrono_literals;
-
-class RecordedLog final : public driver::Notes {
- public:
-  std::vector<std::string> lines;
-
- private:
-  void take(std::string_view text, radata::NoteKind) override {
-    lines.emplace_back(text);
-  }
-};
 
 // A board and the watcher's work on it, with a clock the test moves.
 struct Watched {

@@ -9,22 +9,14 @@
 #include <vector>
 
 #include "platform/host_file_system.h"
+#include "tests/recorded_log.h"
 #include "tests/temporary_directory.h"
 
 namespace vemo::watch {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordedLog final : public driver::Notes {
- public:
-  std::vector<std::string> lines;
-
- private:
-  void take(std::string_view text, radata::NoteKind) override {
-    lines.emplace_back(text);
-  }
-};
+using testing::RecordedLog;
 
 // A text folder opened after the one claimed has been let go is a new
 // folder, though it commonly takes the memory, and so the address, of the
