@@ -259,7 +259,6 @@ void NodeScreens::refresh_screens(
   if (!place) text_folder_.reset();
   for (const int node : nodes_in_turn(board)) {
     InTurn& turn = nodes[node];
-    request_.node_number = static_cast<std::int16_t>(node);
     turn.prepared = &prepared_screen(node, place, board);
     turn.done = refresh_node(node, *turn.prepared, board, Pass::kChanged);
     take_trails_of(node);

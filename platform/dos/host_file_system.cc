@@ -136,8 +136,11 @@ DosResult holds_exactly(const std::string& path, std::string_view bytes) {
     const DosResult got = dos::read_file(
         opened.ax, back.get() + at,
         static_cast<std::uint16_t>(std::min(room - at, kMostPerCall)));
-    if (!got) result = got;
-    if (!got || got.ax == 0) break;
+    if (!got) {
+      result = got;
+      break;
+    }
+    if (got.ax == 0) break;
     at += got.ax;
   }
   dos::close_file(opened.ax);
