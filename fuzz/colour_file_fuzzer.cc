@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   screen::Palette palette;
   int last_number = 0;
   screen::ColourFileLines lines([&](int number, std::string_view line) {
-    FUZZ_CHECK(number == last_number + 1);
+    FUZZ_CHECK(number > last_number);
     last_number = number;
+    FUZZ_CHECK(!line.starts_with(';'));
     FUZZ_CHECK(line.size() <= screen::kColourLineColumns);
     FUZZ_CHECK(line.find('\r') == std::string_view::npos);
     FUZZ_CHECK(line.find('\n') == std::string_view::npos);

@@ -7,6 +7,7 @@ namespace vemo::screen {
 namespace {
 
 constexpr char kCtrlZ = '\x1A';
+constexpr char kComment = ';';
 
 }  // namespace
 
@@ -27,6 +28,13 @@ bool ColourFileLines::feed(std::string_view bytes) {
     }
     std::string_view line = bytes.substr(0, lf);
     bytes.remove_prefix(lf + 1);
+    // Most of a file is comments: each is done with here, neither scanned
+    // for CRs nor handed over, for on a 386 the work for each line of a
+    // small file costs more than its bytes.
+    if (line_.empty() && line.starts_with(kComment)) {
+      ++number_;
+      continue;
+    }
     // Most lines lie wholly in one piece and end in LF or CR LF, with no
     // other CR: those are handed over where they stand, uncopied, which
     // on a 386 makes a large file several times quicker to read.
@@ -61,7 +69,7 @@ void ColourFileLines::keep(std::string_view piece) {
 
 void ColourFileLines::end_line() {
   ++number_;
-  handler_(number_, line_);
+  if (!line_.starts_with(kComment)) handler_(number_, line_);
   line_.clear();
 }
 

@@ -26,8 +26,8 @@ namespace vemo::screen {
 inline constexpr std::size_t kColourLineColumns = 79;
 
 // Splits the file into lines the way DOS text mode reads it: every CR is
-// dropped and Ctrl-Z ends the file. The handler receives each line,
-// without its LF, with its number from 1.
+// dropped and Ctrl-Z ends the file. The handler receives each line but
+// the comments, without its LF, with its number in the file from 1.
 class ColourFileLines {
  public:
   using Handler = std::function<void(int number, std::string_view line)>;

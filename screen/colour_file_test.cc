@@ -272,13 +272,16 @@ TEST(ColourFileLines, NumbersEveryPhysicalLineAndCapsItsLength) {
   ColourFileLines lines([&](int number, std::string_view text) {
     seen.emplace_back(number, std::string(text));
   });
-  lines.feed(";c\n\n" + std::string(5000, 'x') + "\nlast");
+  // Comments are counted but not handed over: one whole, one split
+  // between pieces, one that is a comment once its CR is dropped.
+  lines.feed(";c\n\n" + std::string(5000, 'x') + "\n;sp");
+  lines.feed("lit\n\r;cr\nlast");
   lines.finish();
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0], (std::pair<int, std::string>{1, ";c"}));
-  EXPECT_EQ(seen[1], (std::pair<int, std::string>{2, ""}));
-  EXPECT_EQ(seen[2].second.size(), kColourLineColumns);
-  EXPECT_EQ(seen[3], (std::pair<int, std::string>{4, "last"}));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::pair<int, std::string>{2, ""}));
+  EXPECT_EQ(seen[1].first, 3);
+  EXPECT_EQ(seen[1].second.size(), kColourLineColumns);
+  EXPECT_EQ(seen[2], (std::pair<int, std::string>{6, "last"}));
 }
 
 }  // namespace
