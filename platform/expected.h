@@ -4,6 +4,7 @@
 // all offer; it keeps the same names, so it can give way to it later.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -15,9 +16,11 @@ struct Unexpected {
   E error;
 };
 
+// Forwarded rather than taken by value: an error handed on from one
+// Expected to another is moved once here, not twice.
 template <typename E>
-Unexpected<E> unexpected(E error) {
-  return {std::move(error)};
+Unexpected<std::remove_cvref_t<E>> unexpected(E&& error) {
+  return {std::forward<E>(error)};
 }
 
 template <typename T, typename E>
