@@ -25,6 +25,16 @@
 //                         a "stack OFFSET RETURN..." line: where it was,
 //                         and the return address of each call under way,
 //                         along the chain of frame pointers
+//   TRACE                 no call touched; from the program's first DOS
+//                         call on, each instruction it runs in its own code
+//                         traps (the trap flag) and is counted where it
+//                         stands, a string instruction's every step too:
+//                         "profile OFFSET COUNT" lines as for PROFILE,
+//                         which at a fixed cycle rate DOSBox takes as its
+//                         cost (bench/dos_trace.sh)
+//   TRACE,OFFSET          the same, and for the function at OFFSET (hex)
+//                         how often each place called it: "called OFFSET
+//                         COUNT" lines, a return address each
 // Writes to handles 0 to 4 (the console, standard output) never match.
 #include <cstdint>
 #include <string>
@@ -92,6 +102,22 @@ hook21_entry:
         cmpw $3, %cs:hook_action_cs
         je hook21_critical
 hook21_chain:
+        cmpw $0, %cs:trace_on_cs
+        je 1f
+        push %bp
+        push %ax
+        mov %sp, %bp
+        mov 6(%bp), %ax
+        push %bx
+        mov %cs, %bx
+        cmp %bx, %ax
+        pop %bx
+        je 2f
+        orw $0x100, 8(%bp)
+2:
+        pop %ax
+        pop %bp
+1:
         ljmp *%cs:hook_old_vector
 hook21_break:
         int $0x23
@@ -117,6 +143,45 @@ hook21_fail:
         .globl hook_old_vector
 hook_old_vector:
         .word 0, 0
+
+        # The trap after each instruction of a traced program: counted
+        # where it stands. This program's own code is not traced.
+        .globl hook01_entry
+hook01_entry:
+        push %bx
+        push %bp
+        push %ds
+        mov %sp, %bp
+        push %ax
+        mov %cs, %ax
+        cmp %ax, 8(%bp)
+        pop %ax
+        je 1f
+        mov %cs:vemo_data_segment, %bx
+        mov %bx, %ds
+        mov 6(%bp), %bx
+        cmp %cs:trace_target_cs, %bx
+        jne 3f
+        # At the function followed: where it was called from, the return
+        # address that the call left on the program's stack.
+        pushal
+        mov 12(%bp), %ax
+        cld
+        calll trace_called_from
+        popal
+        mov 6(%bp), %bx
+3:
+        shr $4, %bx
+        shl $1, %bx
+        incw profile_counts(%bx)
+        jmp 2f
+1:
+        andw $0xFEFF, 10(%bp)
+2:
+        pop %ds
+        pop %bp
+        pop %bx
+        iret
 
         .globl hook08_entry
 hook08_entry:
@@ -189,6 +254,12 @@ hook08_entry:
         .globl hook08_old_vector
 hook08_old_vector:
         .word 0, 0
+        .globl trace_on_cs
+trace_on_cs:
+        .word 0
+        .globl trace_target_cs
+trace_target_cs:
+        .word 0xFFFF
         .globl profile_divisor_cs
 profile_divisor_cs:
         .word 0
@@ -213,12 +284,28 @@ extern std::uint16_t hook_old_vector[2];
 // The sampler: the program's ticks in each 16 bytes of its code, and the
 // ticks that came while this program ran.
 void hook08_entry();
+void hook01_entry();
 std::uint16_t profile_counts[4096];
 // The first ticks' places, with the return addresses of the calls under
 // way, 16 words a tick.
 std::uint16_t profile_samples[512][16];  // 512: as the sampler counts
 std::uint16_t profile_sampled = 0;
 std::uint16_t profile_own = 0;
+// TRACE,OFFSET: the places that called the function followed, and how
+// often each, in the sampler's room (a pair of words each).
+void trace_called_from(std::uint16_t return_address) {
+  auto* pairs = &profile_samples[0][0];
+  for (std::uint16_t i = 0; i < profile_sampled; ++i) {
+    if (pairs[2 * i] == return_address) {
+      ++pairs[2 * i + 1];
+      return;
+    }
+  }
+  if (profile_sampled == 512 * 8) return;
+  pairs[2 * profile_sampled] = return_address;
+  pairs[2 * profile_sampled + 1] = 1;
+  ++profile_sampled;
+}
 }
 
 namespace {
@@ -372,10 +459,22 @@ unsigned from_decimal(std::string_view text) {
 
 // The timer's divisor while profiling; 0 where the rule is another.
 std::uint16_t profile_divisor = 0;
+// Whether the rule is TRACE.
+bool tracing = false;
 
 bool parse_rule(std::string_view text) {
   if (text == "-") return true;
   const std::vector<std::string> parts = split(text, ',');
+  if (text == "TRACE") {
+    tracing = true;
+    return true;
+  }
+  if (parts.size() == 2 && parts[0] == "TRACE") {
+    tracing = true;
+    const std::uint16_t target = from_hex(parts[1]);
+    asm volatile("movw %w0, %%cs:trace_target_cs" : : "r"(target) : "memory");
+    return true;
+  }
   if (parts.size() == 2 && parts[0] == "PROFILE") {
     profile_divisor = static_cast<std::uint16_t>(from_decimal(parts[1]));
     return profile_divisor > 0;
@@ -561,6 +660,14 @@ void write_profile(std::uint16_t log) {
     line("profile " + std::to_string(i * 16) + " " +
          std::to_string(profile_counts[i]) + "\r\n");
   }
+  if (tracing) {
+    const auto* pairs = &profile_samples[0][0];
+    for (unsigned i = 0; i < profile_sampled; ++i) {
+      line("called " + std::to_string(pairs[2 * i]) + " " +
+           std::to_string(pairs[2 * i + 1]) + "\r\n");
+    }
+    return;
+  }
   for (unsigned i = 0; i < profile_sampled; ++i) {
     std::string text = "stack";
     for (const std::uint16_t at : profile_samples[i]) {
@@ -628,10 +735,23 @@ int main(int argc, char** argv) {
   if (profile_divisor != 0) {
     start_profile(profile_divisor, code_segment, timer_offset, timer_segment);
   }
+  std::uint16_t trap_offset = 0, trap_segment = 0;
+  if (tracing) {
+    get_vector(0x01, trap_offset, trap_segment);
+    set_vector(0x01,
+               static_cast<std::uint16_t>(
+                   reinterpret_cast<std::uintptr_t>(&hook01_entry)),
+               code_segment);
+    asm volatile("movw $1, %%cs:trace_on_cs" : : : "memory");
+  }
   watching = true;
   const std::uint16_t failed = exec(argv[4], &block);
   watching = false;
   if (profile_divisor != 0) end_profile(timer_offset, timer_segment);
+  if (tracing) {
+    asm volatile("movw $0, %%cs:trace_on_cs" : : : "memory");
+    set_vector(0x01, trap_offset, trap_segment);
+  }
   set_vector_21(old_offset, old_segment);
 
   std::uint16_t ended = 0;
@@ -646,7 +766,7 @@ int main(int argc, char** argv) {
   if (made) {
     write_file(made.ax, log_text.data(),
                static_cast<std::uint16_t>(log_text.size()));
-    if (profile_divisor != 0) write_profile(made.ax);
+    if (profile_divisor != 0 || tracing) write_profile(made.ax);
     close_file(made.ax);
   }
   return failed != 0 ? 253 : (ended & 0xFF);
