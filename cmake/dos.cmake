@@ -17,8 +17,12 @@ set(VEMO_DOS ON)
 # whole program optimised as one at link time (-flto), which leaves out
 # what no caller needs and merges what the layers repeat: a sixth of the
 # code. The stack is small (program.ld): no function may take more than
-# 2 KiB of it.
+# 2 KiB of it. A block the compiler copies or fills inline (a struct, an
+# array) goes four bytes a step: a 386 moves a doubleword in the time of a
+# byte, and the default for small code, a byte a step, took 1,017 steps to
+# copy the screen's templates.
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mtune=i386 -mgeneral-regs-only \
+-mstringop-strategy=rep_4byte \
 -fcf-protection=none -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables \
 -fno-threadsafe-statics -fno-stack-protector -fno-pic -mregparm=3 \
 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections \
