@@ -55,15 +55,19 @@ struct FileError {
   // The system's error number, for kOther: errno on POSIX, GetLastError()
   // on Windows.
   int os_error = 0;
+#if VEMO_CHECKS_OWNERS
   // For kPermissionDenied: the user whose rights were used, where the
   // program took on the board's user ("permission denied for bbs"); empty
   // when it runs with its own. For kOthersLink and kOthersObject: the
   // owner of what was refused.
   std::string user = {};
+#endif
   // For kManyLinks: how many links the file has.
   unsigned links = 0;
+#if VEMO_CHECKS_OWNERS
   // For kUnsafeTransition: the owner of the folder that holds `at`.
   std::string holder = {};
+#endif
   // Whether `path` is a work file of a replacement (DOS's NETADDR1.AN$,
   // the new screen as it is written, or NETADDR1.AN~, the earlier one set
   // aside) rather than the file asked for.

@@ -11,8 +11,10 @@ std::optional<std::string> named_problem_text(const FileError& error) {
     case FileProblem::kNotAFolder:
       return error.at + " is a file, not a folder";
     case FileProblem::kPermissionDenied:
-      return error.user.empty() ? "permission denied"
-                                : "permission denied for " + error.user;
+#if VEMO_CHECKS_OWNERS
+      if (!error.user.empty()) return "permission denied for " + error.user;
+#endif
+      return "permission denied";
     case FileProblem::kReadOnly:
       return "the file system is read-only";
     case FileProblem::kNoSpace:

@@ -22,4 +22,10 @@ inline constexpr bool kMapsBoardDrives = VEMO_MAPS_BOARD_DRIVES != 0;
 // through it.
 inline constexpr bool kHoldsFoldersOpen = VEMO_HOLDS_FOLDERS_OPEN != 0;
 
+// Whether the program checks who owns what it reaches, and says whose
+// rights it used (Linux, where a run by root takes on the board's user
+// and refuses the links and objects of others): elsewhere a FileError
+// names no user.
+inline constexpr bool kChecksOwners = VEMO_CHECKS_OWNERS != 0;
+
 }  // namespace vemo::platform

@@ -105,7 +105,7 @@ Expected<std::string, FileError> read_standard_input(std::size_t max_bytes) {
     // _doserrno; GetLastError() may have been overwritten since.
     if (got < 0) {
       return unexpected(FileError{FileProblem::kOther, "standard input", "",
-                                  static_cast<int>(_doserrno), ""});
+                                  static_cast<int>(_doserrno)});
     }
     if (got == 0) break;
     bytes.append(piece, static_cast<std::size_t>(got));
