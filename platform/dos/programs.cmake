@@ -25,11 +25,15 @@ set_source_files_properties(platform/dos/runtime.cc PROPERTIES
 set_source_files_properties(platform/dos/entry.cc
   platform/dos/break_handlers.cc tests/dos/hook21.cc
   PROPERTIES COMPILE_OPTIONS "-fno-lto")
-# The colour file's lines are split for speed rather than size: at -Os
-# each string_view call in the loop stays a call, and a 386 spent most of
-# a large file's time in them (bench/dos_runs.sh: a third less time for
-# 270 bytes of code).
-set_source_files_properties(screen/colour_file.cc
+# The loops a run goes through byte by byte are compiled for speed rather
+# than size: at -Oz each string_view call or helper of theirs stays a
+# call. The colour file's lines (a third less time for a large file, for
+# 270 bytes of code), a caller's name and handle made an address, and the
+# Pascal strings of the board's records (bench/dos_trace.sh: 1,200 fewer
+# instructions a run, and 96 bytes less code, as the loops inline what
+# they call).
+set_source_files_properties(screen/colour_file.cc screen/address_text.cc
+  radata/ra_records.cc
   TARGET_DIRECTORY vemo_core PROPERTIES COMPILE_OPTIONS "-O2")
 
 set(VEMO_DOS_LINKER_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos/program.ld)
