@@ -31,9 +31,11 @@ set_source_files_properties(platform/dos/entry.cc
 # 270 bytes of code), a caller's name and handle made an address, and the
 # Pascal strings of the board's records (bench/dos_trace.sh: 1,200 fewer
 # instructions a run, and 96 bytes less code, as the loops inline what
-# they call).
+# they call); and the run's own steps in driver/program.cc, where the
+# board, its folders and the screen's outcome are moved from step to step
+# (780 fewer, for 880 bytes).
 set_source_files_properties(screen/colour_file.cc screen/address_text.cc
-  radata/ra_records.cc
+  radata/ra_records.cc driver/program.cc
   TARGET_DIRECTORY vemo_core PROPERTIES COMPILE_OPTIONS "-O2")
 
 set(VEMO_DOS_LINKER_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/platform/dos/program.ld)
