@@ -20,9 +20,11 @@ set(VEMO_DOS ON)
 # 2 KiB of it. A block the compiler copies or fills inline (a struct, an
 # array) goes four bytes a step: a 386 moves a doubleword in the time of a
 # byte, and the default for small code, a byte a step, took 1,017 steps to
-# copy the screen's templates.
+# copy the screen's templates. -Oz keeps a frame pointer in most
+# functions; without one a run takes 2,700 fewer instructions (8%) in code
+# 850 bytes smaller, and EBP is one more register to hold a value.
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mtune=i386 -mgeneral-regs-only \
--mstringop-strategy=rep_4byte \
+-mstringop-strategy=rep_4byte -fomit-frame-pointer \
 -fcf-protection=none -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables \
 -fno-threadsafe-statics -fno-stack-protector -fno-pic -mregparm=3 \
 -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections \
