@@ -6,6 +6,8 @@
 namespace vemo::driver {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr std::string_view kColourOption = "/C";
 constexpr std::string_view kNoHandlesOption = "/NOHANDLES";
 constexpr std::string_view kPlainTextOption = "/ASC";
@@ -16,8 +18,8 @@ constexpr std::size_t kFirstOption = 2;
 bool is_help_request(Arguments args) {
   if (args.size() < 2) return true;
   const std::string_view first = args[0];
-  return first.starts_with("/?") || first.starts_with("?") ||
-         first.starts_with("-?");
+  return first.starts_with("/?"sv) || first.starts_with("?"sv) ||
+         first.starts_with("-?"sv);
 }
 
 PlainRequest plain_request(Arguments args) {

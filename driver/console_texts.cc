@@ -5,6 +5,8 @@
 namespace vemo::driver {
 namespace {
 
+using namespace std::string_view_literals;
+
 using platform::Console;
 namespace texts = build_texts;
 
@@ -25,7 +27,7 @@ void print_in(Console& console, int colour, std::string_view text) {
 void bullet_line(Console& console, std::string_view line_break) {
   console.set_colour(colour::kDarkGrey);
   console.print(line_break);
-  console.print(" ");
+  console.print(" "sv);
   console.print(kBullet);
 }
 
@@ -39,7 +41,7 @@ void contact_line(Console& console, std::string_view label,
 void node_line(Console& console, std::string_view what, std::string_view value,
                std::string_view suffix) {
   console.set_colour(colour::kCyan);
-  console.print("\r\n             ");
+  console.print("\r\n             "sv);
   console.print(what);
   console.print(value);
   console.print(suffix);
@@ -50,37 +52,37 @@ void node_line(Console& console, std::string_view what, std::string_view value,
 void show_title(Console& console) {
   bullet_line(console, kNoBreak);
   console.set_colour(colour::kLightCyan);
-  console.print(" ");
+  console.print(" "sv);
   console.print(texts::kTitle);
-  console.print(" ");
+  console.print(" "sv);
   console.set_colour(colour::kLightBlue);
-  console.print("v");
+  console.print("v"sv);
   console.print(texts::kTitleVersion);
   if constexpr (texts::kReleaseStage.starts_with("BETA")) {
-    print_in(console, colour::kWhite + platform::kBlink, "\xE1\r\n");
+    print_in(console, colour::kWhite + platform::kBlink, "\xE1\r\n"sv);
   } else if constexpr (texts::kReleaseStage.starts_with("GAMMA")) {
-    print_in(console, colour::kWhite, "\xE2\r\n");
+    print_in(console, colour::kWhite, "\xE2\r\n"sv);
   } else {
-    console.print("\r\n");
+    console.print("\r\n"sv);
   }
   bullet_line(console, kNoBreak);
-  console.print(" (c)");
+  console.print(" (c)"sv);
   console.set_colour(colour::kCyan);
-  console.print(" ");
+  console.print(" "sv);
   console.print(texts::kCredit);
-  console.print(" ");
+  console.print(" "sv);
   print_in(console, colour::kLightBlue, texts::kYears);
-  console.print("\r\n");
+  console.print("\r\n"sv);
 }
 
 void show_usage(Console& console) {
   bullet_line(console, kNewLine);
-  print_in(console, colour::kLightGrey, " Usage - ");
-  print_in(console, colour::kWhite, "VEMO nodenumber hostname options\n\n\r");
-  print_in(console, colour::kLightGrey, "   eg...   VEMO 1 @");
+  print_in(console, colour::kLightGrey, " Usage - "sv);
+  print_in(console, colour::kWhite, "VEMO nodenumber hostname options\n\n\r"sv);
+  print_in(console, colour::kLightGrey, "   eg...   VEMO 1 @"sv);
   console.print(texts::kExampleHost);
-  console.print(" /Cc:\\ra\\vemo.col");
-  print_in(console, colour::kWhite, "\r\n\n   Options...");
+  console.print(" /Cc:\\ra\\vemo.col"sv);
+  print_in(console, colour::kWhite, "\r\n\n   Options..."sv);
   print_in(console, colour::kLightGrey,
            "\r\n\n   /C<filespec>    - Full path & name of colour config "
            "file.  Do NOT include <>");
@@ -96,7 +98,7 @@ void show_usage(Console& console) {
 
 void show_contact(Console& console) {
   bullet_line(console, kBlankLine);
-  print_in(console, colour::kLightGrey, " Contacting Quillmere Software...");
+  print_in(console, colour::kLightGrey, " Contacting Quillmere Software..."sv);
   contact_line(console, " BBS     - ", texts::kBbsName);
   node_line(console, "Node 1 - ", texts::kNode1Phone, " - 33.6k");
   node_line(console, "Node 2 - ", texts::kNode2Phone, " - 33.6k");
@@ -104,12 +106,12 @@ void show_contact(Console& console) {
   contact_line(console, " FAX     - ", texts::kFaxNumber);
   contact_line(console, " Email   - ", texts::kEmail);
   contact_line(console, " WWW     - ", texts::kWeb);
-  console.print("\r");
+  console.print("\r"sv);
 }
 
 void show_status(Console& console, std::string_view text) {
   bullet_line(console, kNewLine);
-  print_in(console, colour::kGreen, " ");
+  print_in(console, colour::kGreen, " "sv);
   console.print(text);
   console.set_colour(colour::kBlue);
 }

@@ -6,6 +6,8 @@
 namespace vemo::screen {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr char kCtrlZ = '\x1A';
 constexpr char kComment = ';';
 
@@ -164,11 +166,11 @@ ColourLine parse_colour_line(std::string_view line) {
     }
     return parsed;
   }
-  if (line.starts_with("BANNER")) {
+  if (line.starts_with("BANNER"sv)) {
     parsed.role = ColourRole::kBanner;
-  } else if (line.starts_with("BOX")) {
+  } else if (line.starts_with("BOX"sv)) {
     parsed.role = ColourRole::kBox;
-  } else if (line.starts_with("ADDRESSES")) {
+  } else if (line.starts_with("ADDRESSES"sv)) {
     parsed.role = ColourRole::kAddresses;
   } else {
     return without_keyword(line);
