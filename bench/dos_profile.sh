@@ -70,30 +70,8 @@ for i in $(seq "$runs"); do
   tr -d '\r' <"$work/c/P$i.LOG"
 done |
   awk '($1 == "profile" && $2 != "own") || $1 == "stack" || $1 == "weight"' |
-  awk -v symbols="$work/symbols" -v runs="$runs" -v divisor="$divisor" '
-    function hex(text,    i, v) {
-      v = 0
-      for (i = 1; i <= length(text); i++) {
-        v = v * 16 + index("0123456789abcdef", tolower(substr(text, i, 1))) - 1
-      }
-      return v
-    }
-    BEGIN {
-      while ((getline line < symbols) > 0) {
-        split(line, field, " ")
-        start[++n] = hex(field[1])
-        sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", line)
-        name[n] = substr(line, 1, 100)
-      }
-    }
-    function owner(at,    lo, hi, mid) {
-      lo = 1; hi = n
-      while (lo < hi) {
-        mid = int((lo + hi + 1) / 2)
-        if (start[mid] <= at) lo = mid; else hi = mid - 1
-      }
-      return start[lo] <= at ? name[lo] : "?"
-    }
+  awk -v symbols="$work/symbols" -v runs="$runs" -v divisor="$divisor" \
+    -f "$here/dos_code_owner.awk" -f <(cat <<'PROGRAM'
     # Each tick weighed by the cycles of a tick in its run, in ticks of
     # DIVISOR.
     $1 == "weight" { weight = $2 / divisor }
@@ -127,7 +105,9 @@ done |
         printf "pair %7.0f %5.1f%%  %s\n", pairs[pair],
           100 * pairs[pair] / stacks, pair
       }
-    }' >"$work/profile"
+    }
+PROGRAM
+) >"$work/profile"
 head -n 1 "$work/profile"
 echo "by function, its own code:"
 awk '$1 == "self"' "$work/profile" | cut -c6- | sort -rn | awk -v top="$top" 'NR <= top'

@@ -42,46 +42,22 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \
 # Each 16 bytes' count to the function that holds them.
 nm -n -S -C "$build/VEMO.ELF" | awk '$3 ~ /^[tTwW]$/' >"$work/symbols"
 tr -d '\r' <"$work/c/T.LOG" | awk '$1 == "profile" && $2 != "own"' |
-  awk -v symbols="$work/symbols" '
-    function hex(text,    i, v) {
-      v = 0
-      for (i = 1; i <= length(text); i++) {
-        v = v * 16 + index("0123456789abcdef", tolower(substr(text, i, 1))) - 1
-      }
-      return v
-    }
-    BEGIN {
-      while ((getline line < symbols) > 0) {
-        split(line, field, " ")
-        start[++n] = hex(field[1])
-        sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", line)
-        name[n] = substr(line, 1, 100)
-      }
-    }
-    function owner(at,    lo, hi, mid) {
-      lo = 1; hi = n
-      while (lo < hi) {
-        mid = int((lo + hi + 1) / 2)
-        if (start[mid] <= at) lo = mid; else hi = mid - 1
-      }
-      return start[lo] <= at ? name[lo] : "?"
-    }
+  awk -v symbols="$work/symbols" -f "$here/dos_code_owner.awk" -f <(cat <<'PROGRAM'
     { steps[owner($2 + 8)] += $3; total += $3 }
     END {
       printf "%d steps in a run\n", total
       for (f in steps) printf "%7d %5.1f%%  %s\n", steps[f], 100 * steps[f] / total, f
-    }' >"$work/steps"
+    }
+PROGRAM
+) >"$work/steps"
 head -n 1 "$work/steps"
 tail -n +2 "$work/steps" | sort -rn | awk -v top="$top" 'NR <= top'
 if [ -n "${CALLED:-}" ]; then
   echo "called from (return address, the function that holds it):"
-  tr -d '\r' <"$work/c/T.LOG" | awk '$1 == "called" { print $3, $2 }' |
-    sort -rn | awk -v top="$top" 'NR <= top' | while read -r count at; do
-      printf '%6d  %04x  %s\n' "$count" "$at" \
-        "$(awk -v at="$at" 'BEGIN { FS = " " } {
-             v = 0; h = $1
-             for (i = 1; i <= length(h); i++) v = v * 16 + index("0123456789abcdef", substr(h, i, 1)) - 1
-             if (v <= at - 1) { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); best = substr($0, 1, 90) }
-           } END { print best }' "$work/symbols")"
-    done
+  # A return address follows its call: the byte before it is looked up.
+  tr -d '\r' <"$work/c/T.LOG" | awk '$1 == "called"' |
+    awk -v symbols="$work/symbols" -f "$here/dos_code_owner.awk" -f <(cat <<'PROGRAM'
+    { printf "%6d  %04x  %s\n", $3, $2, owner($2 - 1) }
+PROGRAM
+) | sort -rn | awk -v top="$top" 'NR <= top'
 fi
