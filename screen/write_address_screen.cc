@@ -1,5 +1,6 @@
 #include "screen/write_address_screen.h"
 
+#include <charconv>
 #include <memory>
 
 #include "dosformats/visible.h"
@@ -73,8 +74,13 @@ std::string screen_file_bytes(const ScreenTemplates& t, bool no_handles) {
 }
 
 std::string screen_name(int node, std::string_view extension) {
-  std::string name = "NETADDR" + std::to_string(node);
-  name.append(extension);
+  // Made in place: the name of a node below 10,000 fits in the string
+  // itself, with no number made as a string of its own first.
+  char digits[12];
+  const char* const end =
+      std::to_chars(digits, digits + sizeof digits, node).ptr;
+  std::string name = "NETADDR";
+  name.append(digits, static_cast<std::size_t>(end - digits)).append(extension);
   return name;
 }
 
