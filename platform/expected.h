@@ -26,7 +26,10 @@ Unexpected<std::remove_cvref_t<E>> unexpected(E&& error) {
 template <typename T, typename E>
 class [[nodiscard]] Expected {
  public:
-  Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  // Copied or moved once, straight into place: `return value;` moves a
+  // local into the result without a second move on the way.
+  Expected(const T& value) : state_(std::in_place_index<0>, value) {}
+  Expected(T&& value) : state_(std::in_place_index<0>, std::move(value)) {}
   Expected(Unexpected<E> failure)
       : state_(std::in_place_index<1>, std::move(failure.error)) {}
 
