@@ -154,8 +154,8 @@ DosResult holds_exactly(const std::string& path, std::string_view bytes) {
 
 class DosInputFile final : public InputFile {
  public:
-  explicit DosInputFile(std::uint16_t handle, std::string path)
-      : handle_(handle), path_(std::move(path)) {}
+  explicit DosInputFile(std::uint16_t handle, const std::string& path)
+      : handle_(handle), path_(path) {}
   ~DosInputFile() override { dos::close_file(handle_); }
 
   Expected<std::size_t, FileError> read(char* buffer,
@@ -178,12 +178,13 @@ class DosOutputFile final : public OutputFile {
  public:
   // `stays`: a file of the replacement's own that could not be removed
   // before it began, said with the commit as leftover().
-  DosOutputFile(std::uint16_t handle, std::string temporary, std::string path,
+  DosOutputFile(std::uint16_t handle, const std::string& temporary,
+                const std::string& path,
                 std::optional<std::uint16_t> attributes,
                 std::optional<FileError> stays)
       : handle_(handle),
-        temporary_(std::move(temporary)),
-        path_(std::move(path)),
+        temporary_(temporary),
+        path_(path),
         earlier_attributes_(attributes),
         leftover_(std::move(stays)) {}
 
