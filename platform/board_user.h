@@ -15,6 +15,10 @@
 namespace vemo::platform {
 
 struct BoardAccess {
+  // Only where the program checks owners (Linux): elsewhere (DOS,
+  // Windows) a run has the rights it was started with, and nothing to say
+  // of them.
+#if VEMO_CHECKS_OWNERS
   // The user the process took on, as a refusal names them ("bbs"); empty
   // when it kept its own rights.
   std::string user;
@@ -33,6 +37,7 @@ struct BoardAccess {
   // For a log, the folder whose owner chose them: the board's, or the
   // nearest above it while it does not exist.
   std::string chosen_by = {};
+#endif
 };
 
 }  // namespace vemo::platform
