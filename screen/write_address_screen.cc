@@ -141,11 +141,14 @@ PreparedScreen make_screen(const Palette& palette,
   }
   made.caller = caller.name;
   const int node = request.node_number;
-  made.files.push_back({"", "", screen_name(node),
-                        screen_file_bytes(templates, request.no_handles)});
+  // Each made where it stays: its paths come with the text folder's.
+  ScreenFile& screen = made.files.emplace_back();
+  screen.name = screen_name(node);
+  screen.bytes = screen_file_bytes(templates, request.no_handles);
   if (request.plain_text) {
-    made.files.push_back({"", "", screen_name(node, ".ASC"),
-                          plain_screen_bytes(templates, request.no_handles)});
+    ScreenFile& plain = made.files.emplace_back();
+    plain.name = screen_name(node, ".ASC");
+    plain.bytes = plain_screen_bytes(templates, request.no_handles);
   }
   return made;
 }
