@@ -79,7 +79,9 @@ class Folder {
   // The folder `path`, a host path that ends in its separator (or is
   // empty, for the working folder), to which a file's name is appended as
   // it is. The file system matches names in any letter case itself.
-  Folder(FileSystem& files, std::string path)
+  Folder(FileSystem& files, const std::string& path)
+      : files_(&files), path_(path) {}
+  Folder(FileSystem& files, std::string&& path)
       : files_(&files), path_(std::move(path)) {}
 
   Folder open_folder(std::string_view path, NameMatching) const {
